@@ -1,0 +1,100 @@
+#include "vectors.h"
+
+#include <cstring>
+
+namespace {
+
+bool is_numeric(const value_descriptor *d) {
+    return d->type == VT_INT || d->type == VT_FLOAT || d->type == VT_DOUBLE;
+}
+
+bool is_vector(const value_descriptor *d) { return d->rows == 1 || d->cols == 1; }
+
+int64_t element_count(const value_descriptor *d) {
+    return static_cast<int64_t>(d->rows) * static_cast<int64_t>(d->cols);
+}
+
+// The numeric vector argument k, checked against the length rule.
+const value_descriptor *dense_vector_arg(int k, int n, bool exact) {
+    const value_descriptor *d = arg_value(k);
+    int64_t m = element_count(d);
+    if (!is_vector(d) || !is_numeric(d) || (exact ? m != n : m > n)) fail("invalid vector.");
+    return d;
+}
+
+double real_element(const value_descriptor *d, int64_t i) {
+    switch (d->type) {
+        case VT_INT: return static_cast<const int32_t *>(d->data)[i];
+        case VT_FLOAT: return static_cast<const float *>(d->data)[i];
+        default: return static_cast<const double *>(d->data)[i];
+    }
+}
+
+bool is_space(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+int get_int_vector_arg(int k, int32_t *dest, int offset, int n, bool exact) {
+    const value_descriptor *d = dense_vector_arg(k, n, exact);
+    int m = static_cast<int>(element_count(d));
+    for (int i = 0; i < m; ++i)
+        dest[offset + i] = d->type == VT_INT ? static_cast<const int32_t *>(d->data)[i]
+                                             : to_int32(real_element(d, i));
+    return m;
+}
+
+int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact) {
+    const value_descriptor *d = dense_vector_arg(k, n, exact);
+    int m = static_cast<int>(element_count(d));
+    for (int i = 0; i < m; ++i) dest[offset + i] = real_element(d, i);
+    return m;
+}
+
+int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_base, int n,
+                          int column) {
+    const value_descriptor *d = arg_value(k);
+    bool fits = column == 0 ? is_vector(d) && element_count(d) == n
+                            : column > 0 && d->rows == n && d->cols >= column;
+    if (!fits || !is_numeric(d)) fail("invalid vector.");
+    int64_t first = column == 0 ? 0 : static_cast<int64_t>(column - 1) * d->rows;
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        double e = real_element(d, first + i);
+        if (e != 0.0 && e == e) {  // zeros, -0.0 and NaN are left out
+            values[count] = e;
+            indices[count] = index_base + i;
+            ++count;
+        }
+    }
+    return count;
+}
+
+name_list get_string_list_arg(int k, int count) {
+    const value_descriptor *d = arg_value(k);
+    if (d->type != VT_CHAR) fail("Expecting a character element.");
+    if (d->rows != count) fail("invalid vector.");
+    const char *data = static_cast<const char *>(d->data);
+    name_list list(call_arena());
+    list.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        int end = d->cols;
+        while (end > 0 && is_space(data[i + static_cast<int64_t>(end - 1) * count])) --end;
+        std::pmr::string name(call_arena());
+        for (int j = 0; j < end; ++j) {
+            char c = data[i + static_cast<int64_t>(j) * count];
+            if (c == '\0') break;  // a name ends at a NUL byte, as a C string would
+            name.push_back(c);
+        }
+        list.push_back(std::move(name));
+    }
+    return list;
+}
+
+void copy_list_entry(const std::pmr::string &entry, char *dest, int size) {
+    std::size_t len = entry.size() < static_cast<std::size_t>(size) ? entry.size()
+                                                                     : static_cast<std::size_t>(size - 1);
+    std::memcpy(dest, entry.data(), len);
+    dest[len] = '\0';
+}

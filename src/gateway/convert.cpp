@@ -1,0 +1,110 @@
+// Argument count, scalar and text arguments, result creation.
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "gateway.h"
+
+void fail(const char *message) {
+    if (message != msg_buf) std::snprintf(msg_buf, sizeof msg_buf, "%s", message);
+    throw call_failed{};
+}
+
+void fail_format(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    std::vsnprintf(msg_buf, sizeof msg_buf, format, values);
+    va_end(values);
+    throw call_failed{};
+}
+
+int32_t to_int32(double value) {
+    if (!(value >= -2147483648.0)) return INT32_MIN;  // also NaN
+    if (value >= 2147483648.0) return INT32_MAX;
+    return static_cast<int32_t>(value);
+}
+
+double *expect_args(int n, bool creates_result) {
+    if (call.arg_count != n + 1)
+        fail_format("%s requires %d argument%s.", cmd_buf, n, n == 1 ? "" : "s");
+    return creates_result ? create_real_result(1, 1, 0) : nullptr;
+}
+
+value_descriptor *arg_value(int k) {
+    return call.resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
+}
+
+double get_scalar_arg(int k) {
+    const value_descriptor *d = arg_value(k);
+    if (d->rows == 1 && d->cols == 1) {
+        switch (d->type) {
+            case VT_INT: return *static_cast<const int32_t *>(d->data);
+            case VT_FLOAT: return *static_cast<const float *>(d->data);
+            case VT_DOUBLE: return *static_cast<const double *>(d->data);
+        }
+    }
+    fail("Expecting a scalar argument.");
+}
+
+int32_t get_int_arg(int k) { return to_int32(get_scalar_arg(k)); }
+
+unsigned char get_flag_arg(int k) { return static_cast<unsigned char>(get_int_arg(k)); }
+
+void get_string_arg(int k, char *buffer, int capacity) {
+    const value_descriptor *d = arg_value(k);
+    if (d->type != VT_CHAR) fail("Expecting a character element.");
+    if (d->rows != 1) fail("Expecting a single row string.");
+    int len = d->cols < capacity ? d->cols : capacity - 1;
+    if (len > 0) std::memcpy(buffer, d->data, static_cast<std::size_t>(len));
+    buffer[len < 0 ? 0 : len] = '\0';
+}
+
+value_descriptor *result_value(int k) {
+    return reinterpret_cast<value_descriptor *>(reinterpret_cast<char *>(call.results) +
+                                                KESTRIX_SLOT_SIZE * k);
+}
+
+namespace {
+
+// Frees what the descriptor holds, then asks the host for rows x cols
+// elements of the type.
+void *allocate_result(int rows, int cols, int32_t type, int k) {
+    value_descriptor *d = result_value(k);
+    call.free_value(d);
+    d->rows = rows;
+    d->cols = cols;
+    d->type = type;
+    call.alloc_value(d);
+    return d->data;
+}
+
+}  // namespace
+
+double *create_real_result(int rows, int cols, int k) {
+    auto *data = static_cast<double *>(allocate_result(rows, cols, VT_DOUBLE, k));
+    // lp_solve may leave parts of a result unwritten: never show stale host memory.
+    std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(cols);
+    if (count > 0) std::memset(data, 0, count * sizeof(double));
+    return data;
+}
+
+void create_string_result(const char *const *list, int count, int k) {
+    int width = 0;
+    for (int i = 0; i < count; ++i) {
+        int len = static_cast<int>(std::strlen(list[i]));
+        if (len > width) width = len;
+    }
+    auto *data = static_cast<char *>(allocate_result(count, width, VT_CHAR, k));
+    std::size_t size = static_cast<std::size_t>(count) * static_cast<std::size_t>(width);
+    if (size == 0) return;
+    std::memset(data, ' ', size);
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; list[i][j]; ++j) data[i + static_cast<std::size_t>(j) * count] = list[i][j];
+}
+
+void create_text_result(const char *text, int k) { create_string_result(&text, 1, k); }
+
+void create_status_result(unsigned char status, int k) {
+    if (call.result_count > k) *create_real_result(1, 1, k) = status;
+}

@@ -1,0 +1,122 @@
+// The exported entry: stores the call, builds the state on the first call,
+// dispatches to the command's handler, and is the one place that raises.
+#include <cstdint>
+#include <cstdio>
+#include <new>
+
+#include <lpsolve/lp_lib.h>
+
+#include "../commands/commands.h"
+#include "../handles/registry.h"
+#include "command_index.h"
+#include "command_table.h"
+#include "gateway.h"
+
+call_record call;
+char cmd_buf[cmd_buf_size];
+char msg_buf[msg_buf_size];
+lprec *current_lp = nullptr;
+int32_t current_handle = 0;
+
+namespace {
+
+bool initialised = false;
+command_index *commands = nullptr;
+
+constexpr char usage_text[] =
+    "kestrix  O-Matrix Interface version 5.1.0.0\n"
+    "using lpsolve version %d.%d.%d.%d\n\n"
+    "Usage: [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)\n";
+
+void initialise() {
+    commands = index_create(static_cast<uint32_t>(command_count));
+    for (std::size_t row = 0; row < command_count; ++row)
+        index_add(commands, command_table[row].name, static_cast<int32_t>(row));
+    last_handle = -1;
+    initialised = true;
+}
+
+void dispatch() {
+    if (call.arg_count < 1) {
+        int major, minor, release, build;
+        lp_solve_version(&major, &minor, &release, &build);
+        print_message(usage_text, major, minor, release, build);
+        return;
+    }
+    get_string_arg(0, cmd_buf, cmd_buf_size);
+    const index_node *node = index_find(commands, cmd_buf);
+    if (!node) fail_format("%s: Unimplemented.", cmd_buf);
+    const command_entry &command = command_table[node->row];
+    if (command.needs_handle) {
+        if (call.arg_count < 2) fail("An lp handle is required.");
+        current_handle = get_int_arg(1);
+        if (!is_valid_handle(current_handle)) fail_format("%s: Invalid lp handle.", cmd_buf);
+        current_lp = lp_table[current_handle];
+    }
+    command.handler();
+}
+
+// Runs the call; false when it failed, with the message in msg_buf.
+bool run_call() {
+    try {
+        if (!initialised) initialise();
+        release_call_arena();
+        dispatch();
+    } catch (const call_failed &) {
+        return false;
+    } catch (const std::bad_alloc &) {
+        std::snprintf(msg_buf, sizeof msg_buf, "Out of memory.");
+        return false;
+    }
+    return true;
+}
+
+void release_all() {
+    if (!initialised) return;
+    release_all_models();
+    index_free(commands);
+    commands = nullptr;
+    free_call_arena();
+    initialised = false;
+}
+
+void unload() {
+    release_all();
+    call.print_text = nullptr;
+}
+
+}  // namespace
+
+extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descriptor *results,
+                        void *args, resolve_arg_service resolve_arg,
+                        alloc_value_service alloc_value, free_value_service free_value,
+                        raise_error_service raise_error, print_text_service print_text) {
+    bool has_print = reinterpret_cast<uintptr_t>(print_text) > KESTRIX_NO_PRINT_LIMIT;
+    call = call_record{arg_count, result_count, results,    args,
+                       resolve_arg, alloc_value,  free_value, raise_error,
+                       has_print ? print_text : nullptr};
+    bool succeeded = run_call();
+    release_call_arena();
+    // Every frame of the call has unwound: the host may now leave by longjmp.
+    if (!succeeded) call.raise_error("kestrix", msg_buf);
+}
+
+void lp_solve_version_command() {
+    expect_args(0, no_result);
+    int major, minor, release, build;
+    lp_solve_version(&major, &minor, &release, &build);
+    std::snprintf(msg_buf, sizeof msg_buf, "%d.%d.%d.%d", major, minor, release, build);
+    create_text_result(msg_buf, 0);
+}
+
+// ---- unload notice
+#if defined(_WIN32)
+#include <windows.h>
+
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason == DLL_PROCESS_DETACH) unload();
+    return TRUE;
+}
+#else
+__attribute__((destructor)) static void on_unload() { unload(); }
+#endif

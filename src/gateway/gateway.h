@@ -1,0 +1,94 @@
+// What every handler sees of the current host call: the call record, the
+// shared text buffers, the selected model, and the routines that check the
+// argument count, read scalar and text arguments, create results and print.
+#pragma once
+
+#include <cstdint>
+#include <memory_resource>
+#include <vector>
+
+#include "kestrix.h"
+
+struct _lprec;
+typedef struct _lprec lprec;
+
+// The nine values of the current host call.
+struct call_record {
+    int32_t arg_count;
+    int32_t result_count;
+    value_descriptor *results;
+    void *args;
+    resolve_arg_service resolve_arg;
+    alloc_value_service alloc_value;
+    free_value_service free_value;
+    raise_error_service raise_error;
+    print_text_service print_text;  // null when the host has no print service
+};
+
+constexpr int cmd_buf_size = 50;
+constexpr int msg_buf_size = 200;
+constexpr int file_name_size = 260;
+constexpr int short_text_size = 50;
+
+extern call_record call;
+extern char cmd_buf[cmd_buf_size];
+extern char msg_buf[msg_buf_size];
+extern lprec *current_lp;
+extern int32_t current_handle;
+
+// ---- failure: the one way library code ends a call
+// Thrown by fail(); the entry catches it, lets every frame unwind, and only
+// then hands msg_buf to the host's raise_error.
+struct call_failed {};
+
+[[noreturn]] void fail(const char *message);
+[[noreturn]] void fail_format(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---- per-call scratch memory
+// Every work array, name list and copy made for a call comes from this arena.
+// The entry releases it at the start of every call and at unload, so nothing
+// outlives a call even when a host service leaves it without unwinding.
+std::pmr::memory_resource *call_arena();
+void release_call_arena();
+void free_call_arena();  // at unload
+
+template <typename T>
+using scratch_vector = std::pmr::vector<T>;
+
+// n zero-filled elements from the call arena.
+template <typename T>
+scratch_vector<T> scratch_array(std::size_t n) {
+    return scratch_vector<T>(n, T(), call_arena());
+}
+
+// ---- numbers from the host
+// Truncation toward zero; NaN and values below the int32 range give
+// INT32_MIN, values above it INT32_MAX.
+int32_t to_int32(double value);
+
+// ---- argument count, scalars and texts
+constexpr bool with_result = true;
+constexpr bool no_result = false;
+
+// Ends the call unless arg_count is n + 1; with_result creates the 1x1 result 0
+// and returns its double.
+double *expect_args(int n, bool creates_result);
+
+value_descriptor *arg_value(int k);
+double get_scalar_arg(int k);
+int32_t get_int_arg(int k);
+unsigned char get_flag_arg(int k);  // lp_solve's 8-bit boolean: the low 8 bits
+void get_string_arg(int k, char *buffer, int capacity);
+
+// ---- results (storage belongs to the host)
+value_descriptor *result_value(int k);
+double *create_real_result(int rows, int cols, int k);
+void create_string_result(const char *const *list, int count, int k);
+void create_text_result(const char *text, int k);  // a list of one text
+// The status convention: result k holds lp_solve's true/false answer, created
+// only when the caller asked for more than k results.
+void create_status_result(unsigned char status, int k);
+
+// ---- text output
+void print_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void log_to_host(lprec *lp, void *userhandle, char *text);

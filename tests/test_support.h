@@ -1,0 +1,42 @@
+// Shared by the tests that drive the plug-in through the reference host.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "reference_host.h"
+
+using kestrix_host::call_result;
+using kestrix_host::value;
+
+// A freshly loaded plug-in for every test: no models, first call still to come.
+class plugin_test : public ::testing::Test {
+protected:
+    kestrix_host::plugin host;
+
+    // The call must succeed; returns its results.
+    call_result ok(std::initializer_list<value> args, int result_count = 1) {
+        call_result r = host.call(args, result_count);
+        EXPECT_TRUE(r.ok()) << "unexpected error: " << r.error;
+        return r;
+    }
+    // The call must fail; returns the message it raised.
+    std::string error(std::initializer_list<value> args, int result_count = 1) {
+        call_result r = host.call(args, result_count);
+        EXPECT_FALSE(r.ok()) << "the call succeeded";
+        EXPECT_EQ(r.error_name, "kestrix");
+        return r.error;
+    }
+    // The one real result of a call that must succeed.
+    double real(std::initializer_list<value> args) {
+        call_result r = ok(args);
+        EXPECT_EQ(r[0].rows(), 1);
+        EXPECT_EQ(r[0].cols(), 1);
+        EXPECT_EQ(r[0].type(), VT_DOUBLE);
+        return r[0].created() && r[0].size() == 1 ? r[0].real() : -12345.0;
+    }
+    std::vector<double> reals(std::initializer_list<value> args) { return ok(args)[0].reals(); }
+    double make_model(int rows, int cols) { return real({"make_lp", rows, cols}); }
+};
