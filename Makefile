@@ -26,3 +26,21 @@ test-asan: deps
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
+
+# The call-sequence fuzzer (clang, libFuzzer, ASan + UBSan): FUZZ_SECONDS of
+# fuzzing from the seed corpus; FUZZ_JOBS parallel workers.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= 1
+FUZZ_WORK ?= /tmp/kestrix-fuzz
+
+.PHONY: fuzz
+fuzz: deps
+	@scripts/install-deps clang libclang-rt-14-dev
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKESTRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	mkdir -p $(FUZZ_WORK)/corpus
+	tests/fuzz/make_seeds.py $(FUZZ_WORK)/corpus
+	cd $(FUZZ_WORK) && $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer corpus \
+	  -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -print_final_stats=1 \
+	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))

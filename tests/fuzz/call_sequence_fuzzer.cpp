@@ -1,0 +1,151 @@
+// libFuzzer target: decodes its input into a short sequence of host calls
+// through the reference host — any command name (and a few that are not),
+// argument counts around the usual ones, arguments of every type and shape —
+// and checks that every call either returns or raises through the host.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../internal/command_names.h"
+#include "reference_host.h"
+
+using kestrix_host::value;
+
+namespace {
+
+const char *const not_commands[] = {"", "READ_LP", "kestrix", "get_Nrows ", "x"};
+constexpr std::size_t command_total = sizeof all_command_names / sizeof all_command_names[0];
+constexpr std::size_t name_total = command_total + sizeof not_commands / sizeof not_commands[0];
+
+const std::string scratch_dir = "/tmp/kestrix-fuzz";
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+const double numbers[] = {0,  1,    2,   3,   -1,   4,    0.5,    2.9,  -0.0, 1e30,
+                          -1e30, 1e300, nan, inf, -inf, 256, 257,    1e10, -2.5, 99};
+const std::string texts[] = {"",
+                             "x",
+                             "R1",
+                             "C2",
+                             "has space  ",
+                             "%s%n%d",
+                             std::string(300, 'n'),
+                             scratch_dir + "/a.lp",
+                             scratch_dir + "/b.mps",
+                             scratch_dir + "/c.txt"};
+
+// Reads bytes from the input; past its end every byte is 0.
+struct byte_reader {
+    const uint8_t *data;
+    std::size_t size;
+    std::size_t at = 0;
+    uint8_t next() { return at < size ? data[at++] : 0; }
+    bool done() const { return at >= size; }
+};
+
+double number(byte_reader &in) { return numbers[in.next() % (sizeof numbers / sizeof numbers[0])]; }
+
+std::vector<double> numbers_of(byte_reader &in, std::size_t n) {
+    std::vector<double> all;
+    for (std::size_t i = 0; i < n; ++i) all.push_back(in.next() % 3 ? (in.next() % 7) - 2.0 : number(in));
+    return all;
+}
+
+value argument(byte_reader &in, int live_handles) {
+    switch (in.next() % 12) {
+        case 0: return in.next() % (live_handles + 2);  // a live, released or never-made handle
+        case 1: return (in.next() % 13) - 2;
+        case 2: return number(in);
+        case 3: {  // a vector of about the right length, row or column
+            std::size_t n = in.next() % 9;
+            std::vector<double> elements = numbers_of(in, n);
+            return in.next() % 2 ? value(elements) : value::column(elements);
+        }
+        case 4: {
+            int rows = 1 + in.next() % 4, cols = 1 + in.next() % 4;
+            return value::reals(rows, cols, numbers_of(in, static_cast<std::size_t>(rows * cols)));
+        }
+        case 5: return texts[in.next() % (sizeof texts / sizeof texts[0])];
+        case 6: return in.next() % 2 ? value::char_rows({"ab ", "xyz", "c  "}) : value::char_rows({"r1", "r2"});
+        case 7: {
+            int n = in.next() % 6;
+            std::vector<int32_t> elements;
+            for (int i = 0; i < n; ++i) elements.push_back(static_cast<int8_t>(in.next()));
+            return value::int32s(1, n, elements);
+        }
+        case 8: {
+            int n = in.next() % 6;
+            std::vector<float> elements;
+            for (int i = 0; i < n; ++i) elements.push_back(static_cast<float>(number(in)));
+            return value::floats(n, 1, elements);
+        }
+        case 9: {
+            static const int shapes[][2] = {{0, 0}, {1, 0}, {0, 1}};
+            const int *shape = shapes[in.next() % 3];
+            return value::empty(shape[0], shape[1], in.next() % 2 ? VT_DOUBLE : VT_CHAR);
+        }
+        case 10: return value::empty(1, 1, 7);  // a type code the host does not have
+        default: return value::int32s(1, 1, {static_cast<int8_t>(in.next())});
+    }
+}
+
+kestrix_host::plugin *host = nullptr;
+uint64_t fuzzed_calls = 0;  // the calls the input chose
+uint64_t entry_calls = 0;   // every call into the plug-in
+
+kestrix_host::call_result call(const std::vector<value> &args, int result_count = 1) {
+    ++entry_calls;
+    return host->call(args, result_count);
+}
+
+void report_calls() {
+    std::fprintf(stderr, "kestrix: %llu fuzzed calls, %llu calls into the plug-in in all\n",
+                 static_cast<unsigned long long>(fuzzed_calls),
+                 static_cast<unsigned long long>(entry_calls));
+}
+
+int live_handle_count() {
+    kestrix_host::call_result listed = call({"print_handle"});
+    return listed.ok() ? static_cast<int>(listed[0].size()) : 0;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    std::system(("mkdir -p " + scratch_dir).c_str());
+    host = new kestrix_host::plugin();
+    std::atexit(report_calls);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
+    byte_reader in{data, size};
+    host->set_print_service(true);
+    // Two models to work on, printing to nowhere.
+    for (int h = 0; h < 2; ++h) {
+        call({"make_lp", in.next() % 4, in.next() % 4});
+        call({"set_outputfile", h, "/dev/null"});
+    }
+    for (int calls = 0; calls < 8 && !in.done(); ++calls) {
+        std::size_t pick = in.next() % name_total;
+        const char *name = pick < command_total ? all_command_names[pick] : not_commands[pick - command_total];
+        int live = live_handle_count();
+        std::vector<value> args{value(name)};
+        int arg_count = in.next() % 8;
+        for (int k = 0; k < arg_count; ++k) args.push_back(argument(in, live));
+        host->set_print_service(in.next() % 4 != 0);
+        ++fuzzed_calls;
+        call(args, in.next() % 7);
+        host->take_printed();
+    }
+    // Leave no model behind for the next input.
+    kestrix_host::call_result listed = call({"print_handle"});
+    if (listed.ok())
+        for (double h : listed[0].reals()) call({"delete_lp", h});
+    return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Writes the fuzzer's seed inputs: call sequences like the test suite's,
+encoded in the byte format the fuzz target decodes."""
+import os
+import re
+import sys
+
+here = os.path.dirname(os.path.abspath(__file__))
+names = re.findall(r'"([^"]+)"', open(os.path.join(here, '..', 'internal', 'command_names.h')).read())
+names += ['', 'READ_LP', 'kestrix', 'get_Nrows ', 'x']  # the target's names that are not commands
+numbers = [0, 1, 2, 3, -1, 4, 0.5, 2.9, -0.0, 1e30, -1e30, 1e300, 'nan', 'inf', '-inf', 256, 257, 1e10, -2.5, 99]
+
+
+def handle(h): return [0, h]
+def small(v): return [1, v + 2]
+def number(x): return [2, numbers.index(x)]
+def vector(elements, row=True):
+    out = [3, len(elements)]
+    for e in elements:
+        out += [1, e + 2]  # a small whole number, -2..4
+    return out + [1 if row else 0]
+def text(i): return [5, i]
+def names3(): return [6, 1]
+
+
+def call(name, *args, results=1):
+    out = [names.index(name), len(args)]
+    for a in args:
+        out += a
+    return out + [1, results]
+
+
+def model(rows, cols): return [rows, cols, 0, 0]
+
+
+seeds = {
+    'production_lp': model(0, 2) + call('set_obj_fn', handle(0), vector([3, 4]))
+    + call('set_maxim', handle(0)) + call('add_constraint', handle(0), vector([1, 0]), small(1), small(4))
+    + call('add_constraint', handle(0), vector([3, 2]), small(1), number(99))
+    + call('solve', handle(0)) + call('get_solution', handle(0), results=4),
+    'mip': model(0, 3) + call('add_constraint', handle(0), vector([1, 1, 1]), small(1), small(3))
+    + call('set_int', handle(0), vector([1, 0, 1])) + call('set_col_name', handle(0), names3())
+    + call('solve', handle(0)) + call('get_variables', handle(0), results=2),
+    'queries': model(2, 3) + call('get_mat', handle(0), results=2) + call('get_row', handle(0), small(1))
+    + call('get_col_name', handle(0)) + call('get_rh', handle(0)) + call('get_basis', handle(0), small(1)),
+    'files': model(1, 2) + call('write_lp', handle(0), text(7)) + call('read_lp', text(7))
+    + call('write_mps', handle(1), text(8)) + call('read_mps', text(8), small(1)),
+    'settings': model(0, 0) + call('set_epsel', handle(0), number(0.5)) + call('get_epsel', handle(0))
+    + call('set_mip_gap', handle(0), small(1), number(2.9)) + call('is_presolve', handle(0), small(4)),
+    'bad_input': model(1, 1) + call('add_constraint', handle(0), text(1), small(4), small(0))
+    + call('set_mat', handle(0), names3()) + call('get_Nrows', handle(5)) + call('READ_LP'),
+}
+
+out_dir = sys.argv[1]
+os.makedirs(out_dir, exist_ok=True)
+for name, data in seeds.items():
+    with open(os.path.join(out_dir, name), 'wb') as f:
+        f.write(bytes(b % 256 for b in data))
