@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps build test test-asan clean
+.PHONY: all deps build test test-asan memcheck clean
 
 all: build
 
@@ -14,8 +14,9 @@ build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
 
-# The whole suite, then again under AddressSanitizer + UndefinedBehaviorSanitizer.
-test: build test-asan
+# The whole suite, again under AddressSanitizer + UndefinedBehaviorSanitizer,
+# and once under valgrind's memcheck.
+test: build test-asan memcheck
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 test-asan: deps
@@ -23,6 +24,14 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# Errors and definite leaks fail the run.
+VALGRIND = valgrind --quiet --error-exitcode=1 --leak-check=full \
+  --errors-for-leak-kinds=definite --show-leak-kinds=definite
+memcheck: build
+	@scripts/install-deps valgrind
+	$(VALGRIND) $(BUILD)/kestrix_internal_tests --gtest_brief=1
+	$(VALGRIND) $(BUILD)/kestrix_tests --gtest_brief=1
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
