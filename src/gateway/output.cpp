@@ -32,4 +32,4 @@ void print_message(const char *format, ...) {
     create_text_result(print_buf, 0);
 }
 
-void log_to_host(lprec *, void *, char *text) { print_message("%s", text); }
+void SOLVER_CALLBACK log_to_host(lprec *, void *, char *text) { print_message("%s", text); }
