@@ -84,6 +84,7 @@ extern "C" khost_outcome *khost_call(khost *host, int32_t arg_count, const value
     } catch (const std::exception &e) {
         storage->result = kestrix_host::call_result{};
         storage->result.failed = true;
+        storage->result.error_name = "host";
         storage->error = e.what();
     }
     storage->printed = host->plugin.take_printed();

@@ -19,7 +19,7 @@ typedef struct khost khost; /* a loaded plug-in */
 /* What one call gave back. Every pointer stays valid until khost_release. */
 typedef struct khost_outcome {
     int32_t failed;             /* 1 when the call raised or the host could not make it */
-    const char *error_name;     /* the name raise_error was given; "" for a host failure */
+    const char *error_name;     /* "kestrix" when the plug-in raised; "host" when the host failed */
     const char *error;          /* the message, or "" */
     const char *printed;        /* all text the print service received during the call */
     int32_t result_count;       /* descriptors in results: max(result_count, 1) */
