@@ -99,3 +99,7 @@ void print_message(const char *format, ...) __attribute__((format(printf, 1, 2))
 #define SOLVER_CALLBACK
 #endif
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
+// The entry prints lp_solve's held-back log once the handler has returned,
+// and drops what a call that never finished left behind.
+void print_pending_log();
+void discard_pending_log();
