@@ -26,3 +26,5 @@ void is_constr_type_command();
 // ---- solving and results
 
 // ---- solver settings
+#include "settings.h"  // the generic setter, getter and query handlers
+void set_mip_gap_command();
