@@ -7,8 +7,10 @@
 
 #include <lpsolve/lp_lib.h>
 
-// lp_solve 5.5 renamed 5.1's set_free to set_unbounded.
-inline MYBOOL set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
+// lp_solve 5.5 renamed 5.1's set_free and is_free to set_unbounded and
+// is_unbounded.
+inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
+inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, column); }
 
 // lp_solve 5.5.2.5 reads and writes outside its column arrays for a column
 // number outside 1..Ncolumns instead of refusing it: answer its refusal.

@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include "../commands/commands.h"
+#include "../commands/lp_solve_compat.h"
 
 // clang-format off
 const command_entry command_table[] = {
@@ -79,8 +80,7 @@ const command_entry command_table[] = {
     {"is_int",                indexed_value_command<MYBOOL, is_int, columns_1_to_N>,        1},
     {"get_int",               indexed_value_command<MYBOOL, is_int, columns_1_to_N>,        1},
     {"is_binary",             indexed_value_command<MYBOOL, is_binary, columns_1_to_N>,     1},
-    // lp_solve 5.5.2.5 declares no is_free: is_unbounded is the same query.
-    {"is_free",               indexed_value_command<MYBOOL, is_unbounded, columns_1_to_N>,  1},
+    {"is_free",               indexed_value_command<MYBOOL, is_free, columns_1_to_N>,       1},
     {"is_negative",           indexed_value_command<MYBOOL, is_negative, columns_1_to_N>,   1},
     {"is_semicont",           indexed_value_command<MYBOOL, is_semicont, columns_1_to_N>,   1},
     {"is_SOS_var",            indexed_value_command<MYBOOL, is_SOS_var, columns_1_to_N>,    1},
