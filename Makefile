@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+BUILD32 ?= build32
+WIN_BUILD ?= build-win
 
-.PHONY: all deps build test test-asan memcheck clean
+.PHONY: all deps build test test-asan memcheck test-python bench-python test32 dll fuzz clean
 
 all: build
 
@@ -33,9 +35,6 @@ memcheck: build
 	$(VALGRIND) $(BUILD)/kestrix_internal_tests --gtest_brief=1
 	$(VALGRIND) $(BUILD)/kestrix_tests --gtest_brief=1
 
-clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
-
 # The call-sequence fuzzer (clang, libFuzzer, ASan + UBSan): FUZZ_SECONDS of
 # fuzzing from the seed corpus; FUZZ_JOBS parallel workers.
 FUZZ_BUILD ?= build-fuzz
@@ -43,7 +42,6 @@ FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_WORK ?= /tmp/kestrix-fuzz
 
-.PHONY: fuzz
 fuzz: deps
 	@scripts/install-deps clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKESTRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -53,3 +51,39 @@ fuzz: deps
 	cd $(FUZZ_WORK) && $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer corpus \
 	  -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -print_final_stats=1 \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
+
+# The Python package against this build, with Debian's interpreter, NumPy and pytest.
+PYTHON ?= /usr/bin/python3
+python_env = KESTRIX_HOST_LIBRARY=$(abspath $(BUILD))/libkestrix_host_c.so \
+  KESTRIX_LIBRARY=$(abspath $(BUILD))/libkestrix.so
+
+test-python: build
+	@scripts/install-deps python3-numpy python3-pytest
+	cd python && $(python_env) $(PYTHON) -m pytest -q; rc=$$?; \
+	  [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
+
+bench-python: build
+	@scripts/install-deps python3-numpy
+	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
+
+# The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
+# against lp_solve's i386 archive kept inside the build tree.
+test32:
+	@scripts/install-deps g++-multilib googletest
+	scripts/prepare-i386 $(BUILD32)/deps
+	cmake -S . -B $(BUILD32) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux.cmake -DKESTRIX_I386_ROOT=$(abspath $(BUILD32)/deps) >/dev/null
+	cmake --build $(BUILD32) -j $(JOBS)
+	@readelf -h $(BUILD32)/libkestrix.so | grep -q 'Class: *ELF32' || { echo "$(BUILD32) is not a 32-bit build" >&2; exit 1; }
+	cd $(BUILD32) && ctest --output-on-failure -j $(JOBS)
+
+# kestrix.dll for 32-bit Windows, cross-built with warnings as errors (it is
+# not run here), then its export and import tables checked.
+dll:
+	@scripts/install-deps g++-mingw-w64-i686
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	scripts/check-dll $(WIN_BUILD)/kestrix.dll
+
+clean:
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(FUZZ_BUILD)

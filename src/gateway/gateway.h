@@ -65,6 +65,8 @@ scratch_vector<T> scratch_array(std::size_t n) {
 // Truncation toward zero; NaN and values below the int32 range give
 // INT32_MIN, values above it INT32_MAX.
 int32_t to_int32(double value);
+// lp_solve's 8-bit boolean: only the low 8 bits of the integer count.
+unsigned char to_flag(int32_t value);
 
 // ---- argument count, scalars and texts
 constexpr bool with_result = true;
@@ -77,7 +79,7 @@ double *expect_args(int n, bool creates_result);
 value_descriptor *arg_value(int k);
 double get_scalar_arg(int k);
 int32_t get_int_arg(int k);
-unsigned char get_flag_arg(int k);  // lp_solve's 8-bit boolean: the low 8 bits
+unsigned char get_flag_arg(int k);  // to_flag of get_int_arg
 void get_string_arg(int k, char *buffer, int capacity);
 
 // ---- results (storage belongs to the host)
@@ -91,7 +93,14 @@ void create_status_result(unsigned char status, int k);
 
 // ---- text output
 void print_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void log_to_host(lprec *lp, void *userhandle, char *text);
+// lp_solve's log callback. lp_solve calls its callbacks with the standard
+// call model on Windows (its __WINAPI), with the default one elsewhere.
+#if defined(_WIN32)
+#define SOLVER_CALLBACK __stdcall
+#else
+#define SOLVER_CALLBACK
+#endif
+void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
 // The entry prints lp_solve's held-back log once the handler has returned,
 // and drops what a call that never finished left behind.
 void print_pending_log();
