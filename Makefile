@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
 
-.PHONY: all deps build test test-asan memcheck test-python bench-python test32 dll fuzz clean
+.PHONY: all deps build test test-asan memcheck bench test-python bench-python test32 dll fuzz clean
 
 all: build
 
@@ -51,6 +51,10 @@ fuzz: deps
 	cd $(FUZZ_WORK) && $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer corpus \
 	  -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -print_final_stats=1 \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
+
+# The speed benchmarks, on the optimised build.
+bench: build
+	$(BUILD)/kestrix_benchmarks
 
 # The Python package against this build, with Debian's interpreter, NumPy and pytest.
 PYTHON ?= /usr/bin/python3
