@@ -115,7 +115,7 @@ inline std::vector<scenario> every_command() {
         {{"set_binary", h, 1, 1}, 1, "HSS", 3},
         {{"set_binary", h, std::vector<double>{0, 1, 0}}, 1, "HV", -1},
         {{"set_bounds", h, 1, 0, 5}, 1, "HSSS", 4},
-        {{"set_bounds", h, std::vector<double>{0, 0, 0}, std::vector<double>{5, 5, 5}}, 1, "HVV", 4},
+        {{"set_bounds", h, std::vector<double>{0, 0, 0}, std::vector<double>{5, 5, 5}}, 1, "HVV", -1},
         {{"set_col_name", h, 2, "y"}, 1, "HST", 3},
         {{"set_col_name", h, names3}, 1, "HL", -1},
         {{"set_column", h, 1, rows3}, 1, "HSV", 3},
