@@ -109,6 +109,17 @@ void report_calls() {
                  static_cast<unsigned long long>(entry_calls));
 }
 
+// make_lp and the name setters grow a model to the size or number they are
+// given: a call asking lp_solve for an enormous model tests how much memory
+// the machine has, not the plug-in, so such calls are left out.
+bool asks_for_an_enormous_model(const std::vector<value> &args) {
+    const std::string name = args[0].text();
+    if (name != "make_lp" && name != "set_col_name" && name != "set_row_name") return false;
+    for (std::size_t k = 1; k < args.size(); ++k)
+        if (args[k].type() != VT_CHAR && args[k].size() == 1 && !(std::fabs(args[k].real()) < 1e5)) return true;
+    return false;
+}
+
 int live_handle_count() {
     kestrix_host::call_result listed = call({"print_handle"});
     return listed.ok() ? static_cast<int>(listed[0].size()) : 0;
@@ -139,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         int arg_count = in.next() % 8;
         for (int k = 0; k < arg_count; ++k) args.push_back(argument(in, live));
         host->set_print_service(in.next() % 4 != 0);
+        if (asks_for_an_enormous_model(args)) continue;
         ++fuzzed_calls;
         call(args, in.next() % 7);
         host->take_printed();
