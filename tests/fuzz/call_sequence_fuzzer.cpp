@@ -98,8 +98,23 @@ kestrix_host::plugin *host = nullptr;
 uint64_t fuzzed_calls = 0;  // the calls the input chose
 uint64_t entry_calls = 0;   // every call into the plug-in
 
+bool trace = false;  // KESTRIX_FUZZ_TRACE set: each call to stderr, to turn a crash into a test
+
+std::string shown(const value &v) {
+    std::string text;
+    if (v.type() == VT_CHAR) return "'" + v.text() + "' (" + std::to_string(v.rows()) + "x" + std::to_string(v.cols()) + ")";
+    text = "[" + std::to_string(v.rows()) + "x" + std::to_string(v.cols()) + " type " + std::to_string(v.type()) + ":";
+    for (std::size_t i = 0; i < v.size() && v.type() >= VT_INT && v.type() <= VT_DOUBLE; ++i) text += " " + std::to_string(v.at(i));
+    return text + "]";
+}
+
 kestrix_host::call_result call(const std::vector<value> &args, int result_count = 1) {
     ++entry_calls;
+    if (trace) {
+        std::string line = "call";
+        for (const value &v : args) line += " " + shown(v);
+        std::fprintf(stderr, "%s -> %d results\n", line.c_str(), result_count);
+    }
     return host->call(args, result_count);
 }
 
@@ -116,7 +131,9 @@ bool asks_for_an_enormous_model(const std::vector<value> &args) {
     const std::string name = args[0].text();
     if (name != "make_lp" && name != "set_col_name" && name != "set_row_name") return false;
     for (std::size_t k = 1; k < args.size(); ++k)
-        if (args[k].type() != VT_CHAR && args[k].size() == 1 && !(std::fabs(args[k].real()) < 1e5)) return true;
+        if (args[k].type() >= VT_INT && args[k].type() <= VT_DOUBLE && args[k].size() == 1 &&
+            !(std::fabs(args[k].real()) < 1e5))
+            return true;
     return false;
 }
 
@@ -130,6 +147,7 @@ int live_handle_count() {
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     std::system(("mkdir -p " + scratch_dir).c_str());
     host = new kestrix_host::plugin();
+    trace = std::getenv("KESTRIX_FUZZ_TRACE") != nullptr;
     std::atexit(report_calls);
     return 0;
 }
