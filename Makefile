@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps build test test-asan clean
+.PHONY: all deps build test test-asan test-python bench-python clean
 
 all: build
 
@@ -23,6 +23,20 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The Python package against this build, with Debian's interpreter, NumPy and pytest.
+PYTHON ?= /usr/bin/python3
+python_env = KESTRIX_HOST_LIBRARY=$(abspath $(BUILD))/libkestrix_host_c.so \
+  KESTRIX_LIBRARY=$(abspath $(BUILD))/libkestrix.so
+
+test-python: build
+	@scripts/install-deps python3-numpy python3-pytest
+	cd python && $(python_env) $(PYTHON) -m pytest -q; rc=$$?; \
+	  [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
+
+bench-python: build
+	@scripts/install-deps python3-numpy
+	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
