@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps build test test-asan test-python bench-python clean
+.PHONY: all deps build demo test test-asan test-python bench-python clean
 
 all: build
 
@@ -13,6 +13,10 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The production example: prints the optimum, its variables and its row duals.
+demo: build
+	$(BUILD)/kestrix-run examples/production.kx
 
 # The whole suite, then again under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: build test-asan

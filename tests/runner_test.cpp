@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -43,6 +44,7 @@ protected:
 
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
         folder = fs::temp_directory_path() /
                  ("kestrix-run-" + std::to_string(getpid()) + "-" + name);
         fs::remove_all(folder);
@@ -346,5 +348,31 @@ TEST_F(runner, the_prompt_goes_on_after_faults) {
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
+
+// ---- the examples: each runs clean and shows what its .out file holds
+
+std::vector<std::string> example_names() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(KESTRIX_SOURCE_DIR) / "examples"))
+        if (entry.path().extension() == ".kx") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class example : public runner, public ::testing::WithParamInterface<std::string> {};
+
+// Run as the README says, from the top folder, here a copy of it whose
+// examples folder is the real one, so that written files stay out of the tree.
+TEST_P(example, shows_its_expected_output) {
+    const fs::path examples = fs::path(KESTRIX_SOURCE_DIR) / "examples";
+    fs::create_directory_symlink(examples, folder / "examples");
+    run_result r = run({"examples/" + GetParam() + ".kx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, read_file(examples / (GetParam() + ".out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(runner, example, ::testing::ValuesIn(example_names()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 
 }  // namespace
