@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace kestrix_run {
@@ -30,18 +29,8 @@ std::string shape(const value &v) {
 std::string show_number(double number, int type) {
     if (std::isnan(number)) return "NaN";
     if (std::isinf(number)) return number < 0 ? "-Inf" : "Inf";
-    char text[40];
-    if (number == std::trunc(number) && std::fabs(number) < 1e15) {
-        std::snprintf(text, sizeof text, "%.0f", number);
-        return text;
-    }
-    // The shortest %g that reads back as the same number of the value's own type.
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, number);
-        double back = std::strtod(text, nullptr);
-        if (type == VT_FLOAT ? static_cast<float>(back) == static_cast<float>(number) : back == number)
-            break;
-    }
+    char text[32];
+    std::snprintf(text, sizeof text, "%.*g", type == VT_FLOAT ? 8 : 15, number);
     return text;
 }
 
