@@ -61,7 +61,8 @@ std::string show_value(const std::string &name, const value &v) {
         out += "  ";
         for (int j = 0; j < v.cols(); ++j) {
             const std::string &cell = cells[i + static_cast<std::size_t>(j) * v.rows()];
-            out += std::string(width - cell.size() + (j == 0 ? 1 : 2), ' ') + cell;
+            out.append(width - cell.size() + (j == 0 ? 1 : 2), ' ');
+            out += cell;
         }
         out += "\n";
     }
