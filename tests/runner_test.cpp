@@ -245,7 +245,19 @@ TEST_F(runner, names_on_the_left_ask_for_as_many_results) {
               "   0\n"
               "   1\n"
               "ans = 1\n");
-    run_result r = run_script("h = 5;\n[h, s] = kestrix('make_lp', 0, 2)\n");
+    EXPECT_EQ(shown("h = kestrix('make_lp', 0, 1);\n"
+                    "kestrix('set_verbose', h, 1);\n"
+                    "kestrix('solve', h);\n"
+                    "[obj, x, duals, ok] = kestrix('get_solution', h)\n"),
+              "obj = 0\n"
+              "x = 0\n"
+              "duals = [](0x1)\n"
+              "ok = 1\n");
+    run_result r = run_script("h = kestrix('make_lp', 0, 1);\n"
+                              "[a, b, c, d, e] = kestrix('get_solution', h)\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script.kx:2: kestrix created no value for 'e'\n");
+    r = run_script("h = 5;\n[h, s] = kestrix('make_lp', 0, 2)\n");
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, "script.kx:2: kestrix created no value for 's'\n");
     r = run_script("r = kestrix('make_lp', 0, 0);\nr = kestrix('delete_lp', r)\n");
