@@ -63,7 +63,8 @@ class xli_record {
 public:
     xli_record() : library_(dlopen(KESTRIX_TEST_XLI_FILE, RTLD_NOW)) {
         if (library_)
-            last_call_ = reinterpret_cast<const char *(*)()>(dlsym(library_, "xli_recorder_last_call"));
+            last_call_ = reinterpret_cast<const char *(*)()>(
+                dlsym(library_, "xli_recorder_last_call"));
     }
     ~xli_record() {
         if (library_) dlclose(library_);
@@ -276,11 +277,14 @@ TEST_F(xli, read_XLI_hands_over_names_options_and_verbosity) {
         std::vector<value> args;
         std::string handed;
     } cases[] = {
-        {{"read_XLI", test_xli, "model.x"}, "read model=model.x data=(null) options= verbosity=4"},
-        {{"read_XLI", test_xli, "model.x", ""}, "read model=model.x data=(null) options= verbosity=4"},
-        {{"read_XLI", test_xli, "model.x", "", "", 3}, "read model=model.x data=(null) options= verbosity=3"},
-        {{"read_XLI", test_xli, "m.x", "d.x", "-e 7"}, "read model=m.x data=d.x options=-e 7 verbosity=4"},
-        {{"read_XLI", test_xli, "m.x", "d.x", "-e 7", 5.7}, "read model=m.x data=d.x options=-e 7 verbosity=5"},
+        {{"read_XLI", test_xli, "m.x"}, "read model=m.x data=(null) options= verbosity=4"},
+        {{"read_XLI", test_xli, "m.x", ""}, "read model=m.x data=(null) options= verbosity=4"},
+        {{"read_XLI", test_xli, "m.x", "", "", 3},
+         "read model=m.x data=(null) options= verbosity=3"},
+        {{"read_XLI", test_xli, "m.x", "d.x", "-e 7"},
+         "read model=m.x data=d.x options=-e 7 verbosity=4"},
+        {{"read_XLI", test_xli, "m.x", "d.x", "-e 7", 5.7},
+         "read model=m.x data=d.x options=-e 7 verbosity=5"},
         {{"read_XLI", test_xli, "m.x", "d.x", long_options},
          "read model=m.x data=d.x options=" + long_options.substr(0, 259) + " verbosity=4"},
     };
@@ -510,7 +514,8 @@ TEST_F(printing, each_printer_prints_its_part_of_the_model) {
               "upbo             4      Inf        6 \n"
               "lowbo            0        0       -1 \n");
     optimum(h);
-    EXPECT_EQ(printed_by(h, {{"print_objective", h}}), "\nValue of objective function: 13.25000000\n");
+    EXPECT_EQ(printed_by(h, {{"print_objective", h}}),
+              "\nValue of objective function: 13.25000000\n");
     EXPECT_EQ(printed_by(h, {{"print_scales", h}}).rfind("\nScale factors:\nR0 ", 0), 0u);
     EXPECT_EQ(printed_by(h, {{"print_tableau", h}}).rfind("\nTableau at iter 5:\n", 0), 0u);
 

@@ -80,7 +80,8 @@ lprec *read_XLI_arguments(int count) {
 
 constexpr model_reader lp_reader{1, 3, read_lp_arguments, "read_LP can't read file."};
 constexpr model_reader mps_reader{1, 2, read_mps_arguments, "read_MPS can't read file."};
-constexpr model_reader freemps_reader{1, 2, read_freemps_arguments, "read_freeMPS can't read file."};
+constexpr model_reader freemps_reader{1, 2, read_freemps_arguments,
+                                      "read_freeMPS can't read file."};
 constexpr model_reader xli_reader{2, 5, read_XLI_arguments, "read_XLI can't read file."};
 
 // A failed read ends the call in register_lp, before any handle is taken.
