@@ -141,6 +141,10 @@ struct active_call {
     std::string error;
     std::string *printed;
     bool print_to_stdout;
+    int fail_alloc_at;
+    int fail_print_at;
+    int alloc_count;
+    int print_count;
 };
 active_call *current = nullptr;
 
@@ -153,20 +157,27 @@ void free_value(value_descriptor *d) {
     d->type = 0;
 }
 
+// Back to the host's call site, as raise_error and a failing service do.
+[[noreturn]] void leave_call(const char *name, const char *message) {
+    current->error_name = name;
+    current->error = message;
+    std::longjmp(current->leave, 1);
+}
+
+[[noreturn]] void host_fault(const char *message) { leave_call("host", message); }
+
 void alloc_value(value_descriptor *d) {
+    if (++current->alloc_count == current->fail_alloc_at) host_fault("out of memory");
     std::size_t bytes = static_cast<std::size_t>(d->rows) * d->cols * element_size(d->type);
     d->data = std::malloc(bytes ? bytes : 1);
     if (!d->data) std::abort();
     std::memset(d->data, 0xCD, bytes);  // what fresh host memory may hold
 }
 
-[[noreturn]] void raise_error(const char *name, const char *message) {
-    current->error_name = name;
-    current->error = message;
-    std::longjmp(current->leave, 1);
-}
+[[noreturn]] void raise_error(const char *name, const char *message) { leave_call(name, message); }
 
 int print_text(const char *, const char *text) {
+    if (++current->print_count == current->fail_print_at) host_fault("interrupted");
     current->printed->append(text);
     if (current->print_to_stdout) {
         std::fputs(text, stdout);
@@ -248,12 +259,16 @@ call_result plugin::call(const std::vector<value> &args, int result_count) {
     active_call state{};
     state.printed = &printed_;
     state.print_to_stdout = print_to_stdout_;
+    state.fail_alloc_at = fail_alloc_at_;
+    state.fail_print_at = fail_print_at_;
     active_call *outer = current;
     current = &state;
     bool returned = invoke(reinterpret_cast<entry_function>(entry_), static_cast<int32_t>(args.size()),
                            result_count, results.data(), slots.empty() ? nullptr : slots.data(),
                            print_service_ ? print_text : nullptr);
     current = outer;
+    last_alloc_count_ = state.alloc_count;
+    last_print_count_ = state.print_count;
 
     call_result outcome;
     outcome.failed = !returned;

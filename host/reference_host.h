@@ -83,6 +83,15 @@ public:
     }
 
     void set_print_service(bool present) { print_service_ = present; }
+    // Host faults: from now on every call leaves from inside its nth
+    // alloc_value or print_text (counted from 1; 0 never), as a host that runs
+    // out of memory or is interrupted does. The call then fails with the
+    // error name "host".
+    void fail_alloc_at(int n) { fail_alloc_at_ = n; }
+    void fail_print_at(int n) { fail_print_at_ = n; }
+    // How often the last call asked for each service.
+    int last_alloc_count() const { return last_alloc_count_; }
+    int last_print_count() const { return last_print_count_; }
     void set_print_to_stdout(bool on) { print_to_stdout_ = on; }
     std::string take_printed();
 
@@ -96,6 +105,10 @@ private:
     void *handle_ = nullptr;
     void *entry_ = nullptr;
     bool print_service_ = true;
+    int fail_alloc_at_ = 0;
+    int fail_print_at_ = 0;
+    int last_alloc_count_ = 0;
+    int last_print_count_ = 0;
     bool print_to_stdout_ = false;
     std::string printed_;
 };

@@ -10,6 +10,7 @@ void delete_lp_command();
 void print_handle_command();
 
 // ---- model files and printing
+#include "files.h"  // the generic file-name and printer handlers
 void read_lp_command();
 void read_mps_command();
 void read_freemps_command();
@@ -18,17 +19,6 @@ void write_XLI_command();
 void set_outputfile_command();
 void print_str_command();
 
-// lp_solve calls taking a model and a file or library name.
-using file_name_function = MYBOOL (*)(lprec *, char *);
-template <file_name_function lp_solve_call> void file_name_command();
-// lp_solve's XLI and BFP queries.
-using model_flag_function = MYBOOL (*)(lprec *);
-template <model_flag_function lp_solve_call> void library_flag_command();
-using print_function = void (*)(lprec *);
-template <print_function lp_solve_call> void print_command();
-using print_columns_function = void (*)(lprec *, int);
-template <print_columns_function lp_solve_call> void print_columns_command();
-
 // ---- model building
 
 // ---- model queries
@@ -36,3 +26,5 @@ template <print_columns_function lp_solve_call> void print_columns_command();
 // ---- solving and results
 
 // ---- solver settings
+#include "settings.h"  // the generic setter, getter and query handlers
+void set_mip_gap_command();

@@ -9,16 +9,14 @@
 #include "../handles/registry.h"
 #include "commands.h"
 
-namespace {
-
-constexpr int default_verbosity = NORMAL;
-
-// The argument count a call is checked against: the count given when a form
-// takes it, else the largest, so the message names the full form.
-int expected_count(int fewest, int most) {
+int arg_count_of_form(int fewest, int most) {
     int given = call.arg_count - 1;
     return given >= fewest && given <= most ? given : most;
 }
+
+namespace {
+
+constexpr int default_verbosity = NORMAL;
 
 // lp_solve 5.5's read_MPS and read_freeMPS take an options word: the verbosity
 // in its low bits and dialect flags (MPS_FREE, MPS_IBM, MPS_NEGOBJCONST) above
@@ -86,7 +84,7 @@ constexpr model_reader xli_reader{2, 5, read_XLI_arguments, "read_XLI can't read
 
 // A failed read ends the call in register_lp, before any handle is taken.
 void read_model(const model_reader &reader) {
-    int count = expected_count(reader.fewest_args, reader.most_args);
+    int count = arg_count_of_form(reader.fewest_args, reader.most_args);
     double *result = expect_args(count, with_result);
     *result = register_lp(reader.read(count), reader.failure);
 }
@@ -98,25 +96,10 @@ void read_mps_command() { read_model(mps_reader); }
 void read_freemps_command() { read_model(freemps_reader); }
 void read_XLI_command() { read_model(xli_reader); }
 
-// ---- writing models, library choice, output file
-
-template <file_name_function lp_solve_call>
-void file_name_command() {
-    double *result = expect_args(2, with_result);
-    char file_name[file_name_size];
-    get_string_arg(2, file_name, file_name_size);
-    *result = lp_solve_call(current_lp, file_name);
-}
-
-template void file_name_command<write_lp>();
-template void file_name_command<write_mps>();
-template void file_name_command<write_freemps>();
-template void file_name_command<set_XLI>();
-template void file_name_command<set_BFP>();
-template void file_name_command<print_debugdump>();
+// ---- writing models, output file, printing
 
 void write_XLI_command() {
-    int count = expected_count(2, 4);
+    int count = arg_count_of_form(2, 4);
     double *result = expect_args(count, with_result);
     char file_name[file_name_size];
     char options[short_text_size] = "";
@@ -134,43 +117,6 @@ void set_outputfile_command() {
     get_string_arg(2, file_name, file_name_size);
     *result = set_outputfile(current_lp, file_name[0] ? file_name : nullptr);
 }
-
-template <model_flag_function lp_solve_call>
-void library_flag_command() {
-    double *result = expect_args(1, with_result);
-    *result = lp_solve_call(current_lp);
-}
-
-template void library_flag_command<has_XLI>();
-template void library_flag_command<is_nativeXLI>();
-template void library_flag_command<has_BFP>();
-template void library_flag_command<is_nativeBFP>();
-
-// ---- printing
-
-template <print_function lp_solve_call>
-void print_command() {
-    expect_args(1, no_result);
-    lp_solve_call(current_lp);
-}
-
-template void print_command<print_lp>();
-template void print_command<print_objective>();
-template void print_command<print_duals>();
-template void print_command<print_scales>();
-template void print_command<print_tableau>();
-
-// The handle alone prints one column.
-template <print_columns_function lp_solve_call>
-void print_columns_command() {
-    int count = expected_count(1, 2);
-    expect_args(count, no_result);
-    int32_t columns = count == 2 ? get_int_arg(2) : 1;
-    lp_solve_call(current_lp, columns);
-}
-
-template void print_columns_command<print_solution>();
-template void print_columns_command<print_constraints>();
 
 void print_str_command() {
     expect_args(2, no_result);

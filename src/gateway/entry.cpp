@@ -60,6 +60,7 @@ void dispatch() {
 bool run_call() {
     try {
         if (!initialised) initialise();
+        discard_pending_log();
         release_call_arena();
         dispatch();
     } catch (const call_failed &) {
@@ -76,6 +77,7 @@ void release_all() {
     release_all_models();
     index_free(commands);
     commands = nullptr;
+    discard_pending_log();
     free_call_arena();
     initialised = false;
 }
@@ -96,6 +98,7 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
                        resolve_arg, alloc_value,  free_value, raise_error,
                        has_print ? print_text : nullptr};
     bool succeeded = run_call();
+    print_pending_log();
     release_call_arena();
     // Every frame of the call has unwound: the host may now leave by longjmp.
     if (!succeeded) call.raise_error("kestrix", msg_buf);
@@ -113,8 +116,11 @@ void lp_solve_version_command() {
 #if defined(_WIN32)
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_DETACH) unload();
+// Tears down when the host frees the library. At process exit (reserved set)
+// other threads and DLLs, lpsolve55.dll among them, may already be gone, so
+// the system reclaims everything instead.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && !reserved) unload();
     return TRUE;
 }
 #else

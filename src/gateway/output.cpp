@@ -2,6 +2,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <string>
 
 #include "gateway.h"
 
@@ -32,4 +34,30 @@ void print_message(const char *format, ...) {
     create_text_result(print_buf, 0);
 }
 
-void log_to_host(lprec *, void *, char *text) { print_message("%s", text); }
+// lp_solve's log is held back until lp_solve has returned: a host whose
+// print service leaves the call (a user interrupt) must never jump out of the
+// middle of lp_solve, which would leave the model half-changed and its work
+// memory lost.
+namespace {
+
+scratch_vector<std::pmr::string> *pending_log = nullptr;
+
+}  // namespace
+
+void SOLVER_CALLBACK log_to_host(lprec *, void *, char *text) {
+    if (!call.print_text) return;  // inside a command nothing would be printed
+    if (!pending_log) {
+        void *place = call_arena()->allocate(sizeof *pending_log, alignof(scratch_vector<std::pmr::string>));
+        pending_log = new (place) scratch_vector<std::pmr::string>(call_arena());
+    }
+    pending_log->emplace_back(text);
+}
+
+void print_pending_log() {
+    scratch_vector<std::pmr::string> *lines = pending_log;
+    pending_log = nullptr;
+    if (!lines) return;
+    for (const std::pmr::string &line : *lines) print_message("%s", line.c_str());
+}
+
+void discard_pending_log() { pending_log = nullptr; }

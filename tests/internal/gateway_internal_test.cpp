@@ -184,7 +184,12 @@ TEST_F(result_writers, print_message_without_service_inside_a_command_does_nothi
     call.print_text = test_print;
     char log_line[] = "100% done\n";
     log_to_host(nullptr, nullptr, log_line);
-    EXPECT_EQ(printed, "command:100% done\n");
+    log_to_host(nullptr, nullptr, log_line);
+    EXPECT_EQ(printed, "");  // held back while lp_solve runs
+    print_pending_log();
+    EXPECT_EQ(printed, "command:100% done\ncommand:100% done\n");
+    print_pending_log();
+    EXPECT_EQ(printed, "command:100% done\ncommand:100% done\n");
 }
 
 TEST_F(result_writers, print_message_cuts_to_its_buffer) {
