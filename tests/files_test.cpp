@@ -14,6 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// lp_solve's infinity and constraint types.
+constexpr double infinity = 1e30;
+constexpr double LE = 1, GE = 2;
+
 const std::string data_dir = KESTRIX_TEST_DATA;
 const std::string model_lp = data_dir + "/model.lp";
 const std::string model_mps = data_dir + "/model.mps";
@@ -30,9 +34,9 @@ const std::string fixture_model =
     "integer: 0 1 0\n"
     "lower: 0 0 -1\n"
     "upper: 4 1e+30 6\n"
-    "demand: 1 1 1 type 2 rh 5.5 range 1e+30\n"
-    "spread: 1 -1 0 type 2 rh -2 range 5\n"
-    "mix: 1 0 3 type 2 rh 2 range 1e+30\n";
+    "demand: 1 1 1 in [5.5, 1e+30]\n"
+    "spread: 1 -1 0 in [-2, 3]\n"
+    "mix: 1 0 3 in [2, 1e+30]\n";
 constexpr double fixture_optimum = 13.25;
 
 // The model the test XLI builds: min x + y; c1: x + 2y >= 4; c2: 3x + y >= 6.
@@ -112,8 +116,14 @@ protected:
         for (int i = 0; i < rows; ++i) {
             text << row_names.at(i) << ":";
             for (int j = 0; j < cols; ++j) text << " " << matrix.at(i + j * rows);
-            text << " type " << types.at(i) << " rh " << rh.at(i + 1) << " range " << ranges.at(i)
-                 << "\n";
+            // A range row may come back as either of its sides: compare the
+            // interval the row must lie in.
+            double low = -infinity, high = infinity;
+            if (types.at(i) != LE) low = rh.at(i + 1);
+            if (types.at(i) != GE) high = rh.at(i + 1);
+            if (types.at(i) == GE && ranges.at(i) < infinity) high = low + ranges.at(i);
+            if (types.at(i) == LE && ranges.at(i) < infinity) low = high - ranges.at(i);
+            text << " in [" << low << ", " << high << "]\n";
         }
         return text.str();
     }
