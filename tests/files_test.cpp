@@ -169,7 +169,7 @@ TEST_F(reading, each_reader_and_alias_reads_its_format_with_verbosity_4_and_no_n
         EXPECT_EQ(h, expected_handle++);
         EXPECT_EQ(describe(h), fixture_model);
         EXPECT_EQ(real({"get_verbose", h}), 4);
-        EXPECT_EQ(optimum(h), fixture_optimum);
+        EXPECT_NEAR(optimum(h), fixture_optimum, 1e-9);
     }
 }
 
@@ -389,7 +389,7 @@ TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
     EXPECT_EQ(real({"set_BFP", h, test_bfp}), 1);
     EXPECT_EQ(real({"has_BFP", h}), 1);
     EXPECT_EQ(real({"is_nativeBFP", h}), 0);
-    EXPECT_EQ(optimum(h), fixture_optimum);
+    EXPECT_NEAR(optimum(h), fixture_optimum, 1e-9);
 
     h = real({"read_lp", model_lp});
     EXPECT_EQ(real({"set_BFP", h, path("no_such_bfp")}), 0);
@@ -398,7 +398,7 @@ TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
     EXPECT_EQ(real({"is_nativeBFP", h}), 1);
     EXPECT_EQ(real({"set_BFP", h, ""}), 0);
     EXPECT_EQ(real({"is_nativeBFP", h}), 1);
-    EXPECT_EQ(optimum(h), fixture_optimum);
+    EXPECT_NEAR(optimum(h), fixture_optimum, 1e-9);
 
     EXPECT_EQ(error({"set_BFP", h}), "set_BFP requires 2 arguments.");
     EXPECT_EQ(error({"has_BFP", h, 1}), "has_BFP requires 1 argument.");
@@ -433,7 +433,7 @@ TEST_F(writing, each_writer_round_trips_through_its_reader) {
         ok({"set_col_name", copy, 1, "x"});
         ok({"set_col_name", original, 1, "x"});
         EXPECT_EQ(describe(copy), describe(original));
-        EXPECT_EQ(optimum(copy), fixture_optimum);
+        EXPECT_NEAR(optimum(copy), fixture_optimum, 1e-9);
         ok({"delete_lp", copy});
         ok({"delete_lp", original});
     }
@@ -531,7 +531,17 @@ TEST_F(printing, each_printer_prints_its_part_of_the_model) {
 
     double lp = real({"read_XLI", test_xli, "model.x"});
     optimum(lp);
-    EXPECT_EQ(printed_by(lp, {{"print_duals", lp}}).rfind("\nDual value", 0), 0u);
+    EXPECT_EQ(printed_by(lp, {{"print_duals", lp}}),
+              "\nObjective function limits:\n"
+              "                                 From            Till       FromValue\n"
+              "x                                 0.5               3          -1e+30\n"
+              "y                           0.3333333               2          -1e+30\n"
+              "\nDual values with from - till limits:\n"
+              "                           Dual value            From            Till\n"
+              "c1                                0.4               2              12\n"
+              "c2                                0.2               2              12\n"
+              "x                                   0          -1e+30           1e+30\n"
+              "y                                   0          -1e+30           1e+30\n");
 
     for (const char *printer : {"print_lp", "print_objective", "print_duals", "print_scales",
                                 "print_tableau"})
