@@ -405,3 +405,39 @@ TEST_F(built_model, the_basis_reads_back_as_it_was_set) {
     ok({"default_basis", h});
     EXPECT_EQ(reals({"get_basis", h}), (std::vector<double>{-1, -2, -3}));
 }
+
+// Presolve drops the last row, a bound in disguise; the original numbering
+// and names stay readable.
+TEST_F(queries, presolve_leaves_the_original_numbering_readable) {
+    double h = make_model(0, 4);
+    ok({"add_constraint", h, std::vector<double>{1, 0, 2, 0}, 1, 4});
+    ok({"add_constraint", h, std::vector<double>{0, 3, 0, 1}, 2, 2});
+    ok({"add_constraint", h, std::vector<double>{1, 1, 1, 1}, 3, 5});
+    ok({"add_constraint", h, std::vector<double>{1, 0, 0, 0}, 1, 3});
+    ok({"set_row_name", h, 2, "cap"});
+    ok({"set_presolve", h, 7});
+    call_result solved = host.call({"solve", h});
+    if (solved.error == "solve: Unimplemented.") GTEST_SKIP() << "needs the solve command";
+    ASSERT_TRUE(solved.ok()) << solved.error;
+    ASSERT_EQ(solved[0].real(), 0);
+
+    EXPECT_EQ(real({"get_Nrows", h}), 3);
+    EXPECT_EQ(real({"get_Norig_rows", h}), 4);
+    EXPECT_EQ(real({"get_Ncolumns", h}), 4);
+    EXPECT_EQ(real({"get_Norig_columns", h}), 4);
+    std::vector<double> orig, current;
+    for (int i = 0; i <= 7; ++i) orig.push_back(real({"get_orig_index", h, i}));
+    for (int i = 0; i <= 8; ++i) current.push_back(real({"get_lp_index", h, i}));
+    EXPECT_EQ(orig, (std::vector<double>{0, 1, 2, 3, 1, 2, 3, 4}));
+    EXPECT_EQ(current, (std::vector<double>{0, 1, 2, 3, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(ok({"get_row_names", h})[0].text_rows(), (std::vector<std::string>{"R1 ", "cap", "R3 "}));
+    EXPECT_EQ(ok({"get_origrow_name", h})[0].text_rows(),
+              (std::vector<std::string>{"R1 ", "cap", "R3 "}));
+    EXPECT_EQ(ok({"get_origrow_name", h, 4})[0].text(), "R4");
+
+    // lp_solve's index maps would be read outside their bounds.
+    for (double index : {-1.0, -1000.0, 9.0, 1e9, -2147483648.0}) {
+        EXPECT_EQ(real({"get_orig_index", h, index}), 0) << index;
+        EXPECT_EQ(real({"get_lp_index", h, index}), 0) << index;
+    }
+}

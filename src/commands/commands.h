@@ -32,7 +32,7 @@ void set_basis_command();
 void set_rh_vec_command();
 
 // ---- model queries
-#include "queries.h"  // the generic per-model, per-index and name handlers
+#include "queries.h"  // the generic per-index value and name handlers
 void get_lp_name_command();
 void get_objective_name_command();
 void get_obj_fn_command();
