@@ -18,6 +18,30 @@ const command_entry command_table[] = {
     // ---- model queries
 
     // ---- solving and results
+    {"solve",                 solve_command,                                                           1},
+    {"get_solution",          get_solution_command,                                                    1},
+    {"get_variables",         vector_with_status_command<get_variables, column_count>,                 1},
+    {"get_constraints",       vector_with_status_command<get_constraints, row_count>,                  1},
+    {"get_primal_solution",   vector_with_status_command<get_primal_solution, primal_count>,           1},
+    {"get_dual_solution",     vector_with_status_command<get_ptr_dual_solution, row_and_column_count>, 1},
+    {"get_reduced_costs",     vector_with_status_command<get_ptr_dual_solution, row_and_column_count>, 1},
+    {"get_sensitivity_obj",   get_sensitivity_obj_command,                                             1},
+    {"get_sensitivity_objex", get_sensitivity_obj_command,                                             1},
+    {"get_sensitivity_rhs",   get_sensitivity_rhs_command,                                             1},
+    {"get_sensitivity_rhsex", get_sensitivity_rhs_command,                                             1},
+    {"is_feasible",           is_feasible_command,                                                     1},
+    {"get_objective",         scalar_answer_command<REAL, get_objective>,                              1},
+    {"get_working_objective", scalar_answer_command<REAL, get_working_objective>,                      1},
+    {"time_elapsed",          scalar_answer_command<REAL, time_elapsed>,                               1},
+    {"get_var_dualresult",    indexed_answer_command<get_var_dualresult>,                              1},
+    {"get_var_primalresult",  indexed_answer_command<get_var_primalresult>,                            1},
+    {"get_status",            scalar_answer_command<int, get_status>,                                  1},
+    {"get_total_iter",        scalar_answer_command<COUNTER, get_total_iter>,                          1},
+    {"get_total_nodes",       scalar_answer_command<COUNTER, get_total_nodes>,                         1},
+    {"get_max_level",         scalar_answer_command<int, get_max_level>,                               1},
+    {"get_solutioncount",     scalar_answer_command<int, get_solutioncount>,                           1},
+    {"get_statustext",        get_statustext_command,                                                  1},
+    {"unscale",               unscale_command,                                                         1},
 
     // ---- solver settings
     {"get_anti_degen",        getter_command<int, get_anti_degen>,         1},
