@@ -50,6 +50,12 @@ void scalar_answer_command() {
     *result = static_cast<double>(get(current_lp));
 }
 
+// lp_solve 5.5.2.5 answers get_var_primalresult from a solution array that
+// holds uninitialised memory until the model's first solve: before it, 0.
+inline REAL __WINAPI solved_var_primalresult(lprec *lp, int index) {
+    return get_status(lp) == NOTRUN ? 0 : get_var_primalresult(lp, index);
+}
+
 // name(handle, index): one number; the index goes to lp_solve unchanged.
 template <REAL(__WINAPI *get)(lprec *, int)>
 void indexed_answer_command() {

@@ -34,7 +34,7 @@ const command_entry command_table[] = {
     {"get_working_objective", scalar_answer_command<REAL, get_working_objective>,                      1},
     {"time_elapsed",          scalar_answer_command<REAL, time_elapsed>,                               1},
     {"get_var_dualresult",    indexed_answer_command<get_var_dualresult>,                              1},
-    {"get_var_primalresult",  indexed_answer_command<get_var_primalresult>,                            1},
+    {"get_var_primalresult",  indexed_answer_command<solved_var_primalresult>,                         1},
     {"get_status",            scalar_answer_command<int, get_status>,                                  1},
     {"get_total_iter",        scalar_answer_command<COUNTER, get_total_iter>,                          1},
     {"get_total_nodes",       scalar_answer_command<COUNTER, get_total_nodes>,                         1},
