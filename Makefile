@@ -26,9 +26,9 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# Speed of solving and reading answers back through the plug-in.
+# The speed benchmarks, on the optimised build.
 bench: build
-	$(BUILD)/kestrix_bench
+	$(BUILD)/kestrix_benchmarks
 
 # The Python package against this build, with Debian's interpreter, NumPy and pytest.
 PYTHON ?= /usr/bin/python3

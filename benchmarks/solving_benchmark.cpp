@@ -56,5 +56,3 @@ void is_feasible_at_the_p0033_optimum(benchmark::State &state) {
 BENCHMARK(is_feasible_at_the_p0033_optimum);
 
 }  // namespace
-
-BENCHMARK_MAIN();
