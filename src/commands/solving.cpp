@@ -66,13 +66,13 @@ bool column_value_fits(lprec *lp, int column, double value, double threshold) {
     return within && (!is_int(lp, column) || std::fabs(value - std::round(value)) <= threshold);
 }
 
-// lp_solve 5.5.2.5's is_feasible frees a work vector that the model's pool
-// still owns (the pool hands it out again and delete_lp frees it twice), and
-// compares other elements than it is given with the bounds. The point is
-// tested here instead, with lp_solve's layout: values[1..Nrows] are the rows,
-// the columns follow. Each must lie within its range or bounds, integer
-// columns at an integer and semi-continuous ones may be 0, give or take
-// threshold.
+// lp_solve 5.5.2.5's is_feasible cannot be called: it frees a work vector
+// that the model's pool still owns (the pool hands it out again and delete_lp
+// frees it twice), and it holds values[1..Ncolumns], the rows' places, against
+// the column bounds. The point is tested here instead, in lp_solve's layout:
+// values[1..Nrows] are the rows, the columns follow. Each must lie within its
+// range or bounds, integer columns at an integer, semi-continuous ones may be
+// 0, all give or take threshold.
 unsigned char point_is_feasible(lprec *lp, const double *values, double threshold) {
     int nrows = get_Nrows(lp);
     for (int i = 1; i <= nrows; ++i)
