@@ -247,6 +247,7 @@ TEST_F(solving, lp_solve_logs_through_the_print_service_and_nowhere_without_one)
     EXPECT_EQ(silent.created(), 1);
     EXPECT_EQ(silent[0].real(), 0);
     host.set_print_service(true);
+    EXPECT_EQ(real({"get_status", h}), 0);  // nothing held back reaches a later call
     EXPECT_EQ(host.take_printed(), "");
 }
 
