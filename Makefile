@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 
-.PHONY: all deps build test test-asan test-python bench-python clean
+.PHONY: all deps build test test-asan test-python bench-python octave test-octave bench-octave clean
 
 all: build
 
@@ -37,6 +37,23 @@ test-python: build
 bench-python: build
 	@scripts/install-deps python3-numpy
 	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
+
+# The MEX gateway for GNU Octave, beside a copy of the plug-in it loads.
+MEX_DIR = $(BUILD)/octave
+OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
+
+octave: build
+	@scripts/install-deps octave liboctave-dev
+	mkdir -p $(MEX_DIR)
+	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude mex/kestrix.cpp -ldl \
+	  -o $(MEX_DIR)/kestrix.mex
+	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
+
+test-octave: octave
+	$(OCTAVE) mex/tests/kestrix_test.m
+
+bench-octave: octave
+	$(OCTAVE) mex/benchmarks/call_cost.m
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD)
