@@ -75,7 +75,9 @@ test-octave: octave
 	$(OCTAVE) mex/tests/kestrix_test.m
 
 bench-octave: octave
-	$(OCTAVE) mex/benchmarks/call_cost.m
+	mkdir -p $(BUILD)/octave-bench
+	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
+	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD)

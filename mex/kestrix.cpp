@@ -141,21 +141,35 @@ bool invoke(active_call &state, int32_t arg_count, int32_t result_count, value_d
 
 // ---- arguments
 
-// Everything the adapter allocates for one call, freed in one place.
+// Everything the adapter allocates for one call, in one block freed in one
+// place: the argument descriptors (argument k is slot k), the result
+// descriptors, and the converted argument copies (null where the host's own
+// storage is passed).
 struct call_buffers {
-    value_descriptor *args;  // argument k is slot k
-    void **arg_copies;       // converted copies; null where the host's storage is passed
+    value_descriptor *args;
     value_descriptor *results;
+    void **arg_copies;
     int arg_count;
     int result_count;
 };
+
+call_buffers allocate_buffers(int arg_count, int result_count) {
+    size_t descriptors = static_cast<size_t>(arg_count) + static_cast<size_t>(result_count);
+    char *block = static_cast<char *>(
+        mxCalloc(descriptors * sizeof(value_descriptor) + arg_count * sizeof(void *), 1));
+    call_buffers buffers;
+    buffers.args = reinterpret_cast<value_descriptor *>(block);
+    buffers.results = buffers.args + arg_count;
+    buffers.arg_copies = reinterpret_cast<void **>(buffers.results + result_count);
+    buffers.arg_count = arg_count;
+    buffers.result_count = result_count;
+    return buffers;
+}
 
 void release(call_buffers &buffers) {
     for (int k = 0; k < buffers.arg_count; ++k) mxFree(buffers.arg_copies[k]);
     for (int k = 0; k < buffers.result_count; ++k) mxFree(buffers.results[k].data);
     mxFree(buffers.args);
-    mxFree(buffers.arg_copies);
-    mxFree(buffers.results);
 }
 
 // Double, single and int32 arrays pass the host's own storage; logical
@@ -245,13 +259,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
         }
     }
 
-    call_buffers buffers;
-    buffers.arg_count = nrhs;
-    buffers.result_count = nlhs > 1 ? nlhs : 1;
-    buffers.args = static_cast<value_descriptor *>(mxCalloc(nrhs ? nrhs : 1, sizeof(value_descriptor)));
-    buffers.arg_copies = static_cast<void **>(mxCalloc(nrhs ? nrhs : 1, sizeof(void *)));
-    buffers.results = static_cast<value_descriptor *>(
-        mxCalloc(buffers.result_count, sizeof(value_descriptor)));
+    call_buffers buffers = allocate_buffers(nrhs, nlhs > 1 ? nlhs : 1);
     for (int k = 0; k < nrhs; ++k) describe_arg(prhs[k], &buffers.args[k], &buffers.arg_copies[k]);
 
     active_call state;

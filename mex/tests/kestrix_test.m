@@ -5,8 +5,11 @@
 % Run: octave-cli --no-history --path build/octave mex/tests/kestrix_test.m
 1;
 
+% Models here are made quiet (verbosity 1): lp_solve's solve report would
+% only crowd the test output.
 function h = production_model()
   h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, 1);
   kestrix('set_obj_fn', h, [3 5]);
   kestrix('set_maxim', h);
   kestrix('add_constraint', h, [1 0], 1, 4);
@@ -32,6 +35,7 @@ end
 % max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: 21 at (3, 1.5); integer, 20 at (4, 0).
 function test_mip()
   h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, 1);
   kestrix('set_obj_fn', h, [5 4]);
   kestrix('set_maxim', h);
   kestrix('add_constraint', h, [6 4], 1, 24);
@@ -51,7 +55,7 @@ function test_lp_file_round_trip()
   file = [tempname() '.lp'];
   assert(kestrix('write_lp', h, file), 1);
   kestrix('delete_lp', h);
-  r = kestrix('read_lp', file);
+  r = kestrix('read_lp', file, 1);
   delete(file);
   assert([kestrix('get_Nrows', r), kestrix('get_Ncolumns', r)], [3 2]);
   assert(kestrix('is_maxim', r), 1);
@@ -92,6 +96,7 @@ end
 % int32 and single arrays pass as they are, logical ones as doubles 0/1.
 function test_numeric_argument_kinds()
   h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, int32(1));
   kestrix('set_obj_fn', h, int32([3 5]));
   kestrix('set_maxim', int32(h));
   kestrix('add_constraint', h, single([1 0]), int32(1), single(4));
@@ -174,12 +179,17 @@ function make_delete_pairs(count)
 end
 
 % Ten thousand make/delete pairs, with a text result and a refused call in
-% each, leave resident memory where it was.
+% each, leave resident memory where it was. Octave's own pools may still
+% grow in the first rounds; a leak grows in every round, so the smaller
+% growth of two rounds after a warm-up is the one that shows it.
 function test_memory_flat()
-  make_delete_pairs(10000);  % warm-up: Octave's and the allocator's pools reach their size
-  before = resident_kib();
   make_delete_pairs(10000);
-  growth = resident_kib() - before;
+  growth = inf;
+  for round = 1:2
+    before = resident_kib();
+    make_delete_pairs(10000);
+    growth = min(growth, resident_kib() - before);
+  end
   assert(growth <= 64, sprintf('resident memory grew by %d KiB', growth));
 end
 
