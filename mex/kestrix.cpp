@@ -11,6 +11,7 @@
 #include <setjmp.h>
 #include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "kestrix.h"
@@ -23,7 +24,7 @@ using entry_function = decltype(&kestrix);
 void *library = nullptr;
 entry_function entry = nullptr;
 
-// Adapter messages; every buffer of the call is freed before one is raised.
+// The adapter's own error messages: static, as a raise never returns.
 char message[4352];
 
 // Raises the host error whose err.message is exactly text. Octave's

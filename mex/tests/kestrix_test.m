@@ -93,6 +93,20 @@ function test_refused_calls()
   kestrix('delete_lp', h);
 end
 
+% A dimension beyond a descriptor's 32-bit rows and cols is refused by the
+% gateway itself, before the plug-in sees a wrapped-round count.
+function test_oversized_argument()
+  for empty = {zeros(2^31, 0), char(zeros(0, 2^31))}
+    try
+      kestrix('set_obj_fn', 0, empty{1});
+      error('test:oversized', 'the argument was not refused');
+    catch err
+      assert(err.message, 'kestrix: argument 3 has more than 2147483647 rows or columns.');
+      assert(err.identifier, 'kestrix:size');
+    end
+  end
+end
+
 % int32 and single arrays pass as they are, logical ones as doubles 0/1.
 function test_numeric_argument_kinds()
   h = kestrix('make_lp', 0, 2);
@@ -161,6 +175,24 @@ function test_clear_unloads()
   kestrix('delete_lp', h);
 end
 
+% A plug-in that cannot be loaded is a clear error, and the next call after
+% the cause is gone loads it.
+function test_missing_plugin()
+  saved = getenv('KESTRIX_LIBRARY');
+  clear('-f', 'kestrix');
+  setenv('KESTRIX_LIBRARY', '/nonexistent/libkestrix.so');
+  try
+    kestrix('make_lp', 1, 1);
+    outcome = {'loaded', ''};
+  catch err
+    outcome = {err.message, err.identifier};
+  end
+  setenv('KESTRIX_LIBRARY', saved);
+  assert(outcome, {['kestrix: cannot load the plug-in: /nonexistent/libkestrix.so: ' ...
+                    'cannot open shared object file: No such file or directory'], 'kestrix:load'});
+  assert(kestrix('lp_solve_version'), '5.5.2.5');
+end
+
 function kib = resident_kib()
   kib = str2double(regexp(fileread('/proc/self/status'), 'VmRSS:\s*(\d+)', 'tokens', 'once'));
 end
@@ -194,8 +226,8 @@ function test_memory_flat()
 end
 
 tests = {'test_production_lp', 'test_mip', 'test_lp_file_round_trip', 'test_refused_calls', ...
-         'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
-         'test_print_service', 'test_clear_unloads', 'test_memory_flat'};
+         'test_oversized_argument', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
+         'test_print_service', 'test_clear_unloads', 'test_missing_plugin', 'test_memory_flat'};
 passed = 0;
 failed = 0;
 for k = 1:numel(tests)
