@@ -44,6 +44,14 @@ void get_nameindex_command();
 void is_constr_type_command();
 
 // ---- solving and results
+#include "solving.h"  // the generic vector, scalar and indexed answer handlers
+void solve_command();
+void get_solution_command();
+void get_sensitivity_obj_command();
+void get_sensitivity_rhs_command();
+void is_feasible_command();
+void get_statustext_command();
+void unscale_command();
 
 // ---- solver settings
 #include "settings.h"  // the generic setter, getter and query handlers
