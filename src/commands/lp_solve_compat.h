@@ -65,3 +65,28 @@ inline int __WINAPI checked_get_lp_index(lprec *lp, int index) {
     if (index < 0 || index > get_Norig_rows(lp) + get_Norig_columns(lp)) return 0;
     return get_lp_index(lp, index);
 }
+
+// lp_solve 5.5.2.5's set_pivoting looks the rule's name up in a four-entry
+// table by the whole value less its PRICE_ strategy flags, reading outside the
+// table (and crashing for large values) whenever that part is not a PRICER_
+// rule, PRICE_NOBOUNDFLIP included. Such a value is stored as set_pivoting
+// stores every value, without the lookup.
+inline void __WINAPI checked_set_pivoting(lprec *lp, int pivoting) {
+    int rule = pivoting & ~PRICE_STRATEGYMASK;
+    if (rule >= PRICER_FIRSTINDEX && rule <= PRICER_LASTOPTION) return set_pivoting(lp, pivoting);
+    set_pivoting(lp, pivoting & PRICE_STRATEGYMASK);
+    lp->piv_strategy = pivoting;
+}
+
+// lp_solve 5.5.2.5 crashes computing objective ranges for a solved model
+// without columns; there are none to give, so it is answered as unknown.
+inline MYBOOL checked_get_sensitivity_objex(lprec *lp, REAL *objfrom, REAL *objtill,
+                                            REAL *objfromvalue, REAL *objtillvalue) {
+    if (get_Ncolumns(lp) == 0) return FALSE;
+    return get_sensitivity_objex(lp, objfrom, objtill, objfromvalue, objtillvalue);
+}
+
+// print_duals computes those ranges too: a model without columns prints none.
+inline void __WINAPI checked_print_duals(lprec *lp) {
+    if (get_Ncolumns(lp) > 0) print_duals(lp);
+}

@@ -114,7 +114,7 @@ void get_sensitivity_obj_command() {
     double *till = requested_result(1, n, 1);
     double *from_value = requested_result(1, n, 2);
     requested_result(1, n, 3);
-    unsigned char status = get_sensitivity_objex(current_lp, from, till, from_value, nullptr);
+    unsigned char status = checked_get_sensitivity_objex(current_lp, from, till, from_value, nullptr);
     create_status_result(status, 4);
 }
 
