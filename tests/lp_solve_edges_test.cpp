@@ -24,19 +24,25 @@ TEST_F(lp_solve_edges, set_pivoting_stores_every_value_exactly) {
     EXPECT_EQ(real({"get_pivoting", 0}), 1048576);
 }
 
-TEST_F(lp_solve_edges, a_solved_model_without_columns_has_no_objective_ranges) {
-    const std::string output = ::testing::TempDir() + "kestrix_no_columns.txt";
-    make_model(0, 0);
-    make_model(2, 0);
-    for (double h : {0.0, 1.0}) {
+// A basis without a solve: a default or given basis, or a solve that could not
+// run (a model without columns).
+TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
+    const std::string output = ::testing::TempDir() + "kestrix_no_solution.txt";
+    const std::vector<std::vector<value>> preparations = {
+        {"default_basis", 0}, {"set_basis", 0, std::vector<double>{-1, -2}, 0}, {"solve", 0}};
+    for (std::size_t p = 0; p < preparations.size(); ++p) {
+        double h = make_model(2, p == 2 ? 0 : 3);
         ok({"set_outputfile", h, output});
         ok({"set_verbose", h, 1});
-        ok({"solve", h});
+        std::vector<value> prepare = preparations[p];
+        prepare[1] = h;
+        ASSERT_TRUE(host.call(prepare).ok());
         call_result ranges = ok({"get_sensitivity_obj", h}, 5);
         ASSERT_EQ(ranges.created(), 5);
         for (int k = 0; k < 4; ++k) {
             EXPECT_EQ(ranges[k].rows(), 1);
-            EXPECT_EQ(ranges[k].cols(), 0);
+            EXPECT_EQ(ranges[k].cols(), p == 2 ? 0 : 3);
+            for (double v : ranges[k].reals()) EXPECT_EQ(v, 0.0);
         }
         EXPECT_EQ(ranges[4].real(), 0);
         EXPECT_EQ(ok({"print_duals", h}).created(), 0);

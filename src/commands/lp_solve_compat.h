@@ -78,15 +78,16 @@ inline void __WINAPI checked_set_pivoting(lprec *lp, int pivoting) {
     lp->piv_strategy = pivoting;
 }
 
-// lp_solve 5.5.2.5 crashes computing objective ranges for a solved model
-// without columns; there are none to give, so it is answered as unknown.
+// lp_solve 5.5.2.5 crashes computing objective ranges while no solve has
+// produced a result (a basis from default_basis or set_basis, or a solve that
+// did not run), though it reports a valid basis: answered as unknown.
 inline MYBOOL checked_get_sensitivity_objex(lprec *lp, REAL *objfrom, REAL *objtill,
                                             REAL *objfromvalue, REAL *objtillvalue) {
-    if (get_Ncolumns(lp) == 0) return FALSE;
+    if (get_status(lp) == NOTRUN) return FALSE;
     return get_sensitivity_objex(lp, objfrom, objtill, objfromvalue, objtillvalue);
 }
 
-// print_duals computes those ranges too: a model without columns prints none.
+// print_duals computes those ranges too: nothing to print then.
 inline void __WINAPI checked_print_duals(lprec *lp) {
-    if (get_Ncolumns(lp) > 0) print_duals(lp);
+    if (get_status(lp) != NOTRUN) print_duals(lp);
 }
