@@ -59,8 +59,8 @@ protected:
 };
 
 TEST_F(bad_input, every_wrong_argument_gets_its_message_and_changes_nothing) {
+    kestrix_host::plugin host;
     for (const scenario &s : every_command()) {
-        kestrix_host::plugin host;
         build_standard_model(host);
         const std::string before = snapshot(host);
         const std::string name = s.args[0].text();

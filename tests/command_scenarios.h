@@ -15,9 +15,13 @@ inline const std::string &scratch_dir() {
 }
 inline std::string scratch(const char *name) { return scratch_dir() + "/" + name; }
 
-// Handle 0: a solved MIP of 2 rows and 3 columns with names; it prints to a
-// scratch file, and has been written as LP, MPS and free MPS.
+// Handle 0, in a registry emptied first: a solved MIP of 2 rows and 3 columns
+// with names; it prints to a scratch file, and has been written as LP, MPS and
+// free MPS.
 inline void build_standard_model(kestrix_host::plugin &host) {
+    host.set_print_service(true);
+    for (double h : host.call({"print_handle"})[0].reals()) host.call({"delete_lp", h});
+    host.take_printed();
     const std::vector<std::vector<value>> setup = {
         {"make_lp", 0, 3},
         {"set_outputfile", 0, scratch("print.txt")},

@@ -22,8 +22,9 @@ protected:
         call_result after;  // the same call again, without faults
         call_result handles;
     };
+    kestrix_host::plugin host;  // one plug-in for every run: the sweep reuses it after each fault
+
     run run_once(const scenario &s, int alloc_fault, int print_fault, bool verbose) {
-        kestrix_host::plugin host;
         build_standard_model(host);
         if (verbose) host.call({"set_verbose", 0, 6});
         host.fail_alloc_at(alloc_fault);
@@ -68,7 +69,6 @@ TEST_F(host_faults, every_command_survives_a_fault_at_every_service_call) {
 // A fault leaves a model as it was when it strikes before the command acts:
 // the 1x1 result of make_lp comes before the model.
 TEST_F(host_faults, a_fault_in_make_lp_creates_no_model) {
-    kestrix_host::plugin host;
     host.fail_alloc_at(1);
     EXPECT_EQ(host.call({"make_lp", 1, 1}).error_name, "host");
     host.fail_alloc_at(0);
@@ -79,7 +79,6 @@ TEST_F(host_faults, a_fault_in_make_lp_creates_no_model) {
 // lp_solve's log reaches the host only once lp_solve has returned: an
 // interrupt while printing leaves the solved model intact.
 TEST_F(host_faults, an_interrupt_while_lp_solve_logs_leaves_the_solve_complete) {
-    kestrix_host::plugin host;
     build_standard_model(host);
     host.call({"set_verbose", 0, 5});
     host.fail_print_at(1);

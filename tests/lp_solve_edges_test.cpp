@@ -55,4 +55,18 @@ TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
     }
 }
 
+TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
+    make_model(0, 3);
+    const std::string file = ::testing::TempDir() + "kestrix_sos.mps";
+    for (double member : {0.0, -1.0, 4.0}) {
+        EXPECT_EQ(real({"add_SOS", 0, "s", 1, 1, std::vector<double>{1, member}, std::vector<double>{1, 2}}), 0)
+            << member;
+        EXPECT_EQ(real({"write_freemps", 0, file}), 1);
+    }
+    EXPECT_EQ(reals({"is_SOS_var", 0}), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(real({"add_SOS", 0, "s", 1, 1, std::vector<double>{1, 3}, std::vector<double>{1, 2}}), 1);
+    EXPECT_EQ(reals({"is_SOS_var", 0}), (std::vector<double>{1, 0, 1}));
+    std::remove(file.c_str());
+}
+
 }  // namespace

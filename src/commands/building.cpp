@@ -91,7 +91,7 @@ void add_SOS_command() {
         fail("add_SOS: sosvars and weights vector must have same size.");
     int32_t priority = get_int_arg(4);
     int32_t sostype = get_int_arg(3);
-    *result = add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
+    *result = checked_add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
 }
 
 // Basis entries go from array element 1; with the nonbasic flag the array

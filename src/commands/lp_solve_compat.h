@@ -91,3 +91,14 @@ inline MYBOOL checked_get_sensitivity_objex(lprec *lp, REAL *objfrom, REAL *objt
 inline void __WINAPI checked_print_duals(lprec *lp) {
     if (get_status(lp) != NOTRUN) print_duals(lp);
 }
+
+// lp_solve 5.5.2.5 takes set members that are not columns (0, negative, past
+// the last column) and later writes the model through them, crashing in its
+// free MPS writer: such a set is refused, as lp_solve refuses a bad set type.
+inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int count, int *sosvars,
+                           REAL *weights) {
+    int columns = get_Ncolumns(lp);
+    for (int i = 0; i < count; ++i)
+        if (sosvars[i] < 1 || sosvars[i] > columns) return 0;
+    return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
+}
