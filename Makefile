@@ -26,9 +26,12 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# The speed benchmarks, on the optimised build.
+# The speed benchmarks on the optimised build: every case through the
+# reference host beside the same lp_solve calls made directly, then the table
+# of ratios. Repetitions run interleaved, so a busy machine slows both sides
+# of a ratio alike.
 bench: build
-	$(BUILD)/kestrix_benchmarks
+	$(BUILD)/kestrix_benchmarks --benchmark_enable_random_interleaving=true
 
 # The Python package against this build, with Debian's interpreter, NumPy and pytest.
 PYTHON ?= /usr/bin/python3
