@@ -2,8 +2,10 @@
 JOBS ?= $(shell nproc)
 BUILD ?= build
 ASAN_BUILD ?= build-asan
+BUILD32 ?= build32
+WIN_BUILD ?= build-win
 
-.PHONY: all deps build test test-asan test-python bench-python clean
+.PHONY: all deps build test test-asan test-python bench-python test32 dll clean
 
 all: build
 
@@ -38,5 +40,24 @@ bench-python: build
 	@scripts/install-deps python3-numpy
 	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
 
+# The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
+# against lp_solve's i386 archive kept inside the build tree.
+test32:
+	@scripts/install-deps g++-multilib googletest
+	scripts/prepare-i386 $(BUILD32)/deps
+	cmake -S . -B $(BUILD32) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/i386-linux.cmake -DKESTRIX_I386_ROOT=$(abspath $(BUILD32)/deps) >/dev/null
+	cmake --build $(BUILD32) -j $(JOBS)
+	@readelf -h $(BUILD32)/libkestrix.so | grep -q 'Class: *ELF32' || { echo "$(BUILD32) is not a 32-bit build" >&2; exit 1; }
+	cd $(BUILD32) && ctest --output-on-failure -j $(JOBS)
+
+# kestrix.dll for 32-bit Windows, cross-built with warnings as errors (it is
+# not run here), then its export and import tables checked.
+dll:
+	@scripts/install-deps g++-mingw-w64-i686
+	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	cmake --build $(WIN_BUILD) -j $(JOBS)
+	scripts/check-dll $(WIN_BUILD)/kestrix.dll
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD)

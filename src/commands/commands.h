@@ -16,3 +16,5 @@ void print_handle_command();
 // ---- solving and results
 
 // ---- solver settings
+#include "settings.h"  // the generic setter, getter and query handlers
+void set_mip_gap_command();

@@ -116,8 +116,11 @@ void lp_solve_version_command() {
 #if defined(_WIN32)
 #include <windows.h>
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-    if (reason == DLL_PROCESS_DETACH) unload();
+// Tears down when the host frees the library. At process exit (reserved set)
+// other threads and DLLs, lpsolve55.dll among them, may already be gone, so
+// the system reclaims everything instead.
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    if (reason == DLL_PROCESS_DETACH && !reserved) unload();
     return TRUE;
 }
 #else

@@ -91,7 +91,14 @@ void create_status_result(unsigned char status, int k);
 
 // ---- text output
 void print_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
-void log_to_host(lprec *lp, void *userhandle, char *text);
+// lp_solve's log callback. lp_solve calls its callbacks with the standard
+// call model on Windows (its __WINAPI), with the default one elsewhere.
+#if defined(_WIN32)
+#define SOLVER_CALLBACK __stdcall
+#else
+#define SOLVER_CALLBACK
+#endif
+void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
 // The entry prints lp_solve's held-back log once the handler has returned,
 // and drops what a call that never finished left behind.
 void print_pending_log();

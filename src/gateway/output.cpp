@@ -44,7 +44,7 @@ scratch_vector<std::pmr::string> *pending_log = nullptr;
 
 }  // namespace
 
-void log_to_host(lprec *, void *, char *text) {
+void SOLVER_CALLBACK log_to_host(lprec *, void *, char *text) {
     if (!call.print_text) return;  // inside a command nothing would be printed
     if (!pending_log) {
         void *place = call_arena()->allocate(sizeof *pending_log, alignof(scratch_vector<std::pmr::string>));
