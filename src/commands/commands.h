@@ -12,6 +12,16 @@ void print_handle_command();
 // ---- model building
 
 // ---- model queries
+#include "queries.h"  // the generic per-model, per-index and name handlers
+void get_lp_name_command();
+void get_objective_name_command();
+void get_obj_fn_command();
+void get_row_command();
+void get_column_command();
+void get_mat_command();
+void get_basis_command();
+void get_nameindex_command();
+void is_constr_type_command();
 
 // ---- solving and results
 
