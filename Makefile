@@ -38,7 +38,7 @@ test-python: build
 
 bench-python: build
 	@scripts/install-deps python3-numpy
-	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
+	cd python && $(python_env) PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.

@@ -89,9 +89,9 @@ def call(name, *args, nout=1):
     if isinstance(nout, bool) or not isinstance(nout, int) or nout < 0:
         raise ValueError("nout must be a non-negative integer")
     values = [_values.to_host(v, k) for k, v in enumerate((name,) + args)]
-    descriptors = (_host.Descriptor * len(values))()
-    for d, (rows, cols, host_type, array) in zip(descriptors, values):
-        d.rows, d.cols, d.type, d.data = rows, cols, host_type, array.ctypes.data
+    descriptors = (_host.Argument * len(values))()
+    for d, (rows, cols, host_type, data) in zip(descriptors, values):
+        d.rows, d.cols, d.type, d.data = rows, cols, host_type, data
 
     with _lock:
         if _session is None:
