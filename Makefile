@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
 
-.PHONY: all deps build test test-asan test-python bench-python test32 dll clean
+.PHONY: all deps build test test-asan bench test-python bench-python test32 dll clean
 
 all: build
 
@@ -25,6 +25,10 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The speed benchmarks, on the optimised build.
+bench: build
+	$(BUILD)/kestrix_benchmarks
 
 # The Python package against this build, with Debian's interpreter, NumPy and pytest.
 PYTHON ?= /usr/bin/python3

@@ -10,6 +10,16 @@ void print_handle_command();
 // ---- model files and printing
 
 // ---- model building
+// The family templates the table names for most commands of the group.
+#include "building.h"
+
+void add_constraint_command();
+void set_bounds_command();
+void set_obj_command();
+void set_mat_command();
+void add_SOS_command();
+void set_basis_command();
+void set_rh_vec_command();
 
 // ---- model queries
 #include "queries.h"  // the generic per-model, per-index and name handlers

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-namespace {
-
 bool is_numeric(const value_descriptor *d) {
     return d->type == VT_INT || d->type == VT_FLOAT || d->type == VT_DOUBLE;
 }
+
+namespace {
 
 bool is_vector(const value_descriptor *d) { return d->rows == 1 || d->cols == 1; }
 

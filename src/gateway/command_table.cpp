@@ -1,6 +1,7 @@
 #include "command_table.h"
 
 #include "../commands/commands.h"
+#include "../commands/lp_solve_compat.h"
 
 // clang-format off
 const command_entry command_table[] = {
@@ -14,6 +15,44 @@ const command_entry command_table[] = {
     // ---- model files and printing
 
     // ---- model building
+    {"add_column",            sparse_vector_command<add_columnex, each_row_from_objective>,                  1},
+    {"add_columnex",          sparse_vector_command<add_columnex, each_row_from_objective>,                  1},
+    {"add_constraint",        add_constraint_command,                                                        1},
+    {"add_constraintex",      add_constraint_command,                                                        1},
+    {"set_column",            numbered_sparse_vector_command<checked_set_columnex, each_row_from_objective>, 1},
+    {"set_columnex",          numbered_sparse_vector_command<checked_set_columnex, each_row_from_objective>, 1},
+    {"set_row",               numbered_sparse_vector_command<set_rowex, each_column>,                        1},
+    {"set_rowex",             numbered_sparse_vector_command<set_rowex, each_column>,                        1},
+    {"set_obj_fn",            sparse_vector_command<set_obj_fnex, each_column>,                              1},
+    {"set_obj_fnex",          sparse_vector_command<set_obj_fnex, each_column>,                              1},
+    {"set_obj",               set_obj_command,                                                               1},
+    {"set_lowbo",             vector_or_single_command<set_lowbo, real_arg, each_column>,                    1},
+    {"set_upbo",              vector_or_single_command<set_upbo, real_arg, each_column>,                     1},
+    {"set_bounds",            set_bounds_command,                                                            1},
+    {"set_binary",            vector_or_single_command<set_binary, flag_arg, each_column>,                   1},
+    {"set_int",               vector_or_single_command<set_int, flag_arg, each_column>,                      1},
+    {"set_semicont",          vector_or_single_command<set_semicont, flag_arg, each_column>,                 1},
+    {"set_var_branch",        vector_or_single_command<set_var_branch, integer_arg, each_column>,            1},
+    {"set_constr_type",       vector_or_single_command<set_constr_type, integer_arg, each_row>,              1},
+    {"set_rh",                vector_or_single_command<set_rh, real_arg, each_row_from_objective>,           1},
+    {"set_rh_range",          vector_or_single_command<set_rh_range, real_arg, each_row>,                    1},
+    {"set_col_name",          vector_or_single_command<checked_set_col_name, name_arg, each_column>,         1},
+    {"set_row_name",          vector_or_single_command<set_row_name, name_arg, each_row>,                    1},
+    {"set_mat",               set_mat_command,                                                               1},
+    {"add_SOS",               add_SOS_command,                                                               1},
+    {"set_basis",             set_basis_command,                                                             1},
+    {"column_in_lp",          dense_vector_command<column_in_lp, each_row_from_objective>,                   1},
+    {"set_rh_vec",            set_rh_vec_command,                                                            1},
+    {"set_var_weights",       dense_vector_command<set_var_weights, each_column>,                            1},
+    {"del_column",            argument_command<del_column, integer_arg>,                                     1},
+    {"del_constraint",        argument_command<checked_del_constraint, integer_arg>,                         1},
+    {"set_add_rowmode",       argument_command<set_add_rowmode, flag_arg>,                                   1},
+    {"set_free",              argument_command<set_free, integer_arg>,                                       1},
+    {"set_lp_name",           argument_command<set_lp_name, name_arg>,                                       1},
+    {"set_sense",             argument_command<set_sense, flag_arg>,                                         1},
+    {"set_maxim",             model_command<set_maxim>,                                                      1},
+    {"set_minim",             model_command<set_minim>,                                                      1},
+    {"default_basis",         model_command<default_basis>,                                                  1},
 
     // ---- model queries
     {"get_Ncolumns",          model_value_command<int, get_Ncolumns>,                       1},
@@ -41,8 +80,7 @@ const command_entry command_table[] = {
     {"is_int",                indexed_value_command<MYBOOL, is_int, columns_1_to_N>,        1},
     {"get_int",               indexed_value_command<MYBOOL, is_int, columns_1_to_N>,        1},
     {"is_binary",             indexed_value_command<MYBOOL, is_binary, columns_1_to_N>,     1},
-    // lp_solve 5.5.2.5 declares no is_free: is_unbounded is the same query.
-    {"is_free",               indexed_value_command<MYBOOL, is_unbounded, columns_1_to_N>,  1},
+    {"is_free",               indexed_value_command<MYBOOL, is_free, columns_1_to_N>,       1},
     {"is_negative",           indexed_value_command<MYBOOL, is_negative, columns_1_to_N>,   1},
     {"is_semicont",           indexed_value_command<MYBOOL, is_semicont, columns_1_to_N>,   1},
     {"is_SOS_var",            indexed_value_command<MYBOOL, is_SOS_var, columns_1_to_N>,    1},

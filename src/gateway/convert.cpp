@@ -49,7 +49,9 @@ double get_scalar_arg(int k) {
 
 int32_t get_int_arg(int k) { return to_int32(get_scalar_arg(k)); }
 
-unsigned char get_flag_arg(int k) { return static_cast<unsigned char>(get_int_arg(k)); }
+unsigned char to_flag(int32_t value) { return static_cast<unsigned char>(value); }
+
+unsigned char get_flag_arg(int k) { return to_flag(get_int_arg(k)); }
 
 void get_string_arg(int k, char *buffer, int capacity) {
     const value_descriptor *d = arg_value(k);

@@ -65,6 +65,8 @@ scratch_vector<T> scratch_array(std::size_t n) {
 // Truncation toward zero; NaN and values below the int32 range give
 // INT32_MIN, values above it INT32_MAX.
 int32_t to_int32(double value);
+// lp_solve's 8-bit boolean: only the low 8 bits of the integer count.
+unsigned char to_flag(int32_t value);
 
 // ---- argument count, scalars and texts
 constexpr bool with_result = true;
@@ -77,7 +79,7 @@ double *expect_args(int n, bool creates_result);
 value_descriptor *arg_value(int k);
 double get_scalar_arg(int k);
 int32_t get_int_arg(int k);
-unsigned char get_flag_arg(int k);  // lp_solve's 8-bit boolean: the low 8 bits
+unsigned char get_flag_arg(int k);  // to_flag of get_int_arg
 void get_string_arg(int k, char *buffer, int capacity);
 
 // ---- results (storage belongs to the host)

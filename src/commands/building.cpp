@@ -1,0 +1,115 @@
+// Model building: the commands that fill and change a model and do not fit
+// one of the family templates of building.h.
+#include "building.h"
+
+#include "commands.h"
+
+void add_constraint_command() {
+    double *result = expect_args(4, with_result);
+    int32_t type = get_int_arg(3);
+    if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
+    double rh = get_scalar_arg(4);
+    sparse_vector row = get_sparse_arg<each_column>(2);
+    *result = add_constraintex(current_lp, row.count, row.values.data(), row.numbers.data(), type, rh);
+}
+
+// Vector form at two vectors (lower, upper); otherwise column, lower, upper.
+void set_bounds_command() {
+    if (call.arg_count != 4) {
+        double *result = expect_args(4, with_result);
+        double upper = get_scalar_arg(4);
+        double lower = get_scalar_arg(3);
+        int32_t column = get_int_arg(2);
+        *result = set_bounds(current_lp, column, lower, upper);
+        return;
+    }
+    double *result = expect_args(3, with_result);
+    int n = each_column::count();
+    scratch_vector<double> lower = real_arg::all(2, n);
+    scratch_vector<double> upper = real_arg::all(3, n);
+    *result = set_each(n, [&](int i) { return set_bounds(current_lp, i + 1, lower[i], upper[i]); });
+}
+
+// The vector form is the whole set_obj_fn command.
+void set_obj_command() {
+    if (call.arg_count == 3) return sparse_vector_command<set_obj_fnex, each_column>();
+    set_one_command<set_obj, real_arg>();
+}
+
+namespace {
+
+// Replaces every column's constraint coefficients from one Nrows x Ncolumns
+// matrix; each column is stored together with its objective coefficient, so
+// the objective function stays as it was.
+void set_whole_matrix() {
+    const value_descriptor *matrix = arg_value(2);
+    int rows = get_Nrows(current_lp);
+    int columns = get_Ncolumns(current_lp);
+    if (matrix->rows != rows || matrix->cols != columns || !is_numeric(matrix))
+        fail("invalid argument.");
+    scratch_vector<double> objective = scratch_array<double>(columns + 1);
+    unsigned char status = get_row(current_lp, 0, objective.data());
+    scratch_vector<double> values = scratch_array<double>(rows + 1);
+    scratch_vector<int32_t> numbers = scratch_array<int32_t>(rows + 1);
+    if (status) {
+        status = set_each(columns, [&](int i) {
+            int column = i + 1;
+            int count = 0;
+            if (objective[column] != 0) {
+                values[0] = objective[column];
+                numbers[0] = 0;
+                count = 1;
+            }
+            count += get_sparse_vector_arg(2, values.data() + count, numbers.data() + count, 1, rows,
+                                           column);
+            return set_columnex(current_lp, column, count, values.data(), numbers.data());
+        });
+    }
+    *expect_args(2, with_result) = status;
+}
+
+}  // namespace
+
+// Whole matrix with the handle and one matrix; otherwise row, column, value.
+void set_mat_command() {
+    if (call.arg_count == 3) return set_whole_matrix();
+    double *result = expect_args(4, with_result);
+    double value = get_scalar_arg(4);
+    int32_t column = get_int_arg(3);
+    int32_t row = get_int_arg(2);
+    *result = set_mat(current_lp, row, column, value);
+}
+
+void add_SOS_command() {
+    double *result = expect_args(6, with_result);
+    get_string_arg(2, msg_buf, msg_buf_size);
+    int n = get_Ncolumns(current_lp);
+    scratch_vector<int32_t> sosvars = scratch_array<int32_t>(n + 1);
+    scratch_vector<double> weights = scratch_array<double>(n + 1);
+    int count = get_int_vector_arg(5, sosvars.data(), 0, n, false);
+    if (get_real_vector_arg(6, weights.data(), 0, n, false) != count)
+        fail("add_SOS: sosvars and weights vector must have same size.");
+    int32_t priority = get_int_arg(4);
+    int32_t sostype = get_int_arg(3);
+    *result = add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
+}
+
+// Basis entries go from array element 1; with the nonbasic flag the array
+// covers every row and column.
+void set_basis_command() {
+    double *result = expect_args(3, with_result);
+    MYBOOL nonbasic = get_flag_arg(3);
+    int length = get_Nrows(current_lp) + (nonbasic ? get_Ncolumns(current_lp) : 0);
+    scratch_vector<int32_t> basis = scratch_array<int32_t>(length + 1);
+    get_int_vector_arg(2, basis.data(), 1, length, true);
+    *result = checked_set_basis(current_lp, basis.data(), nonbasic);
+}
+
+// Row k from array element k; element 0, the objective row, stays 0.
+void set_rh_vec_command() {
+    expect_args(2, no_result);
+    int rows = get_Nrows(current_lp);
+    scratch_vector<double> rh = scratch_array<double>(rows + 1);
+    get_real_vector_arg(2, rh.data(), 1, rows, true);
+    set_rh_vec(current_lp, rh.data());
+}

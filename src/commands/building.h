@@ -1,0 +1,170 @@
+// The families of model-building commands. Each family is one template over
+// the lp_solve function it calls, what a vector covers and what each element
+// is; the command table names the instantiation for every command.
+#pragma once
+
+#include <cstdint>
+#include <type_traits>
+
+#include <lpsolve/lp_lib.h>
+
+#include "../convert/vectors.h"
+#include "../gateway/gateway.h"
+#include "lp_solve_compat.h"
+
+// ---- what a host vector covers: its length and the number of element 1
+
+struct each_column {
+    static int count() { return get_Ncolumns(current_lp); }
+    static constexpr int first = 1;
+};
+
+struct each_row {
+    static int count() { return get_Nrows(current_lp); }
+    static constexpr int first = 1;
+};
+
+// Rows 0..Nrows: element 1 is the objective function.
+struct each_row_from_objective {
+    static int count() { return get_Nrows(current_lp) + 1; }
+    static constexpr int first = 0;
+};
+
+// ---- what one element is: read alone (argument k), read as a whole vector of
+// exactly n, and passed to lp_solve
+
+struct real_arg {
+    static double one(int k) { return get_scalar_arg(k); }
+    static scratch_vector<double> all(int k, int n) {
+        scratch_vector<double> v = scratch_array<double>(n);
+        get_real_vector_arg(k, v.data(), 0, n, true);
+        return v;
+    }
+    static double pass(double element) { return element; }
+};
+
+struct integer_arg {
+    static int32_t one(int k) { return get_int_arg(k); }
+    static scratch_vector<int32_t> all(int k, int n) {
+        scratch_vector<int32_t> v = scratch_array<int32_t>(n);
+        get_int_vector_arg(k, v.data(), 0, n, true);
+        return v;
+    }
+    static int32_t pass(int32_t element) { return element; }
+};
+
+struct flag_arg {
+    static MYBOOL one(int k) { return get_flag_arg(k); }
+    static scratch_vector<int32_t> all(int k, int n) { return integer_arg::all(k, n); }
+    static MYBOOL pass(int32_t element) { return to_flag(element); }
+};
+
+// Names reach lp_solve through msg_buf, so at most 199 characters of each.
+struct name_arg {
+    static char *one(int k) {
+        get_string_arg(k, msg_buf, msg_buf_size);
+        return msg_buf;
+    }
+    static name_list all(int k, int n) { return get_string_list_arg(k, n); }
+    static char *pass(const std::pmr::string &element) {
+        copy_list_entry(element, msg_buf, msg_buf_size);
+        return msg_buf;
+    }
+};
+
+// ---- the vector-form loop
+// One lp_solve call per element, in order, stopping at the first refusal:
+// 1 when every element was taken (also when there are none), else 0.
+template <typename SetElement>
+unsigned char set_each(int count, SetElement set_element) {
+    unsigned char status = 1;
+    for (int i = 0; i < count && status; ++i) status = set_element(i);
+    return status;
+}
+
+// ---- sparse vector commands
+// The nonzero elements of a dense host vector, as lp_solve's "ex" functions
+// take them. One spare element: lp_solve writes through a null array even
+// when the count is 0.
+struct sparse_vector {
+    scratch_vector<double> values;
+    scratch_vector<int32_t> numbers;
+    int count;
+};
+
+template <typename Range>
+sparse_vector get_sparse_arg(int k) {
+    int n = Range::count();
+    sparse_vector v{scratch_array<double>(n + 1), scratch_array<int32_t>(n + 1), 0};
+    v.count = get_sparse_vector_arg(k, v.values.data(), v.numbers.data(), Range::first, n, 0);
+    return v;
+}
+
+// The handle and one vector: add_column, set_obj_fn.
+template <auto lp_call, typename Range>
+void sparse_vector_command() {
+    double *result = expect_args(2, with_result);
+    sparse_vector v = get_sparse_arg<Range>(2);
+    *result = lp_call(current_lp, v.count, v.values.data(), v.numbers.data());
+}
+
+// The handle, a row or column number and a vector, read vector first:
+// set_column, set_row.
+template <auto lp_call, typename Range>
+void numbered_sparse_vector_command() {
+    double *result = expect_args(3, with_result);
+    sparse_vector v = get_sparse_arg<Range>(3);
+    int32_t number = get_int_arg(2);
+    *result = lp_call(current_lp, number, v.count, v.values.data(), v.numbers.data());
+}
+
+// ---- setters with a vector form
+
+// The handle, a column or row number and its value, read value first.
+template <auto lp_call, typename Element>
+void set_one_command() {
+    double *result = expect_args(3, with_result);
+    auto value = Element::one(3);
+    int32_t number = get_int_arg(2);
+    *result = lp_call(current_lp, number, value);
+}
+
+// The handle alone and one vector sets every element; any other count is the
+// single form's.
+template <auto lp_call, typename Element, typename Range>
+void vector_or_single_command() {
+    if (call.arg_count != 3) return set_one_command<lp_call, Element>();
+    double *result = expect_args(2, with_result);
+    auto elements = Element::all(2, Range::count());
+    *result = set_each(static_cast<int>(elements.size()), [&](int i) {
+        return lp_call(current_lp, Range::first + i, Element::pass(elements[i]));
+    });
+}
+
+// ---- whole-vector commands: one dense array of exactly Range::count numbers
+template <auto lp_call, typename Range>
+void dense_vector_command() {
+    double *result = expect_args(2, with_result);
+    scratch_vector<double> array = real_arg::all(2, Range::count());
+    *result = lp_call(current_lp, array.data());
+}
+
+// ---- plain commands: a result only where lp_solve answers one
+
+template <auto lp_call, typename Element>
+void argument_command() {
+    using answer = decltype(lp_call(current_lp, Element::one(2)));
+    if constexpr (std::is_void_v<answer>) {
+        expect_args(2, no_result);
+        lp_call(current_lp, Element::one(2));
+    } else {
+        double *result = expect_args(2, with_result);
+        *result = lp_call(current_lp, Element::one(2));
+    }
+}
+
+template <auto lp_call>
+void model_command() {
+    expect_args(1, no_result);
+    lp_call(current_lp);
+}

@@ -1,0 +1,42 @@
+// The few places where the installed lp_solve (5.5.2.5) differs from the 5.1
+// interface the commands are written against, or misbehaves on an argument it
+// ought to refuse. Each wrapper keeps the signature of the call it replaces.
+#pragma once
+
+#include <cstdint>
+
+#include <lpsolve/lp_lib.h>
+
+// lp_solve 5.5 renamed 5.1's set_free and is_free to set_unbounded and
+// is_unbounded.
+inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
+inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, column); }
+
+// lp_solve 5.5.2.5 reads and writes outside its column arrays for a column
+// number outside 1..Ncolumns instead of refusing it: answer its refusal.
+inline MYBOOL checked_set_columnex(lprec *lp, int column, int count, REAL *values, int *rows) {
+    if (column < 1 || column > get_Ncolumns(lp)) return FALSE;
+    return set_columnex(lp, column, count, values, rows);
+}
+
+// lp_solve 5.5.2.5 writes before its name arrays for a negative column number.
+inline MYBOOL checked_set_col_name(lprec *lp, int column, char *name) {
+    if (column < 0) return FALSE;
+    return set_col_name(lp, column, name);
+}
+
+// lp_solve 5.5.2.5 negates a negative row number (a deferred delete), which
+// overflows for INT32_MIN; it refuses every other number below -Nrows.
+inline MYBOOL checked_del_constraint(lprec *lp, int row) {
+    if (row == INT32_MIN) return FALSE;
+    return del_constraint(lp, row);
+}
+
+// lp_solve 5.5.2.5 takes the absolute value of each basis entry, which
+// overflows for INT32_MIN; it refuses every other entry out of range.
+inline MYBOOL checked_set_basis(lprec *lp, int *basis, MYBOOL nonbasic) {
+    int length = get_Nrows(lp) + (nonbasic ? get_Ncolumns(lp) : 0);
+    for (int i = 1; i <= length; ++i)
+        if (basis[i] == INT32_MIN) return FALSE;
+    return set_basis(lp, basis, nonbasic);
+}
