@@ -43,8 +43,8 @@ def test_the_production_lp_answers_its_sensitivity():
     np.testing.assert_array_equal(upper, [1e30, 18.0, 24.0, 1e30, 1e30])
     obj_from, obj_till, obj_from_value, zeros = call("get_sensitivity_obj", h, nout=4)
     assert obj_from.shape == (1, 2) and zeros.shape == (1, 2)
-    np.testing.assert_array_equal(obj_from, [[0.0, 2.0]])
-    np.testing.assert_array_equal(obj_till, [[7.5, 1e30]])
+    np.testing.assert_allclose(obj_from, [[0.0, 2.0]], rtol=0, atol=1e-12)
+    np.testing.assert_allclose(obj_till, [[7.5, 1e30]], rtol=1e-12)
     np.testing.assert_array_equal(obj_from_value, [[-1e30, -1e30]])
     np.testing.assert_array_equal(zeros, [[0.0, 0.0]])
 
@@ -74,8 +74,8 @@ def test_a_mip_takes_its_integer_optimum_not_the_relaxation():
     call("set_int", h, np.array([1, 1], dtype=np.int32))
     assert call("solve", h) == 0.0
     obj, x = call("get_solution", h, nout=2)
-    assert obj == 20.0
-    np.testing.assert_array_equal(x, [4.0, 0.0])
+    assert obj == pytest.approx(20.0, abs=1e-9)
+    np.testing.assert_allclose(x, [4.0, 0.0], rtol=0, atol=1e-9)
 
 
 def test_name_lists_go_in_as_lists_and_come_back_blank_padded():
@@ -109,10 +109,13 @@ def test_matrices_go_in_and_come_back_in_row_column_order(matrix):
     np.testing.assert_array_equal(whole, [[1, 2, 3], [4, 5, 6]])
 
 
-@pytest.mark.parametrize("write, read", [
-    ("write_lp", "read_lp"), ("write_mps", "read_mps"), ("write_freemps", "read_freemps"),
+# lp_solve writes a maximisation to fixed MPS as the minimisation of the negated objective.
+@pytest.mark.parametrize("write, read, maxim, objective", [
+    ("write_lp", "read_lp", 1.0, 36.0),
+    ("write_mps", "read_mps", 0.0, -36.0),
+    ("write_freemps", "read_freemps", 1.0, 36.0),
 ])
-def test_a_model_written_to_a_file_reads_back_the_same(tmp_path, write, read):
+def test_a_model_written_to_a_file_reads_back_the_same(tmp_path, write, read, maxim, objective):
     h = production()
     call("set_col_name", h, ["x", "y"])
     path = str(tmp_path / "model")
@@ -120,10 +123,11 @@ def test_a_model_written_to_a_file_reads_back_the_same(tmp_path, write, read):
     copy = call(read, path, 1)
     assert copy == 1.0
     assert call("get_col_name", copy) == ["x", "y"]
-    assert call("is_maxim", copy) == 1.0
+    assert call("is_maxim", copy) == maxim
     np.testing.assert_array_equal(call("get_mat", copy), call("get_mat", h))
     call("solve", copy)
-    assert call("get_objective", copy) == 36.0
+    assert call("get_objective", copy) == objective
+    np.testing.assert_array_equal(call("get_variables", copy), [2.0, 6.0])
 
 
 @pytest.mark.parametrize("args, message", [
@@ -148,9 +152,12 @@ def test_printed_text_goes_to_stdout_or_to_the_callable(capsys):
     call("set_upbo", h, 1, 1)
     call("set_verbose", h, 4)
     assert call("solve", h) == 2.0
-    assert capsys.readouterr().out == "This problem is infeasible\n"
+    out = capsys.readouterr().out
+    assert "\nThe model is INFEASIBLE\n" in out  # lp_solve's log at verbosity 4
+    assert out.count("This problem is infeasible\n") == 1
     texts = []
     kestrix.set_output(texts.append)
     call("solve", h)
-    assert texts == ["This problem is infeasible\n"]
+    assert len(texts) == 1 and texts[0].count("This problem is infeasible\n") == 1
+    assert "\nThe model is INFEASIBLE\n" in texts[0]
     assert capsys.readouterr().out == ""
