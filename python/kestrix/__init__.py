@@ -27,6 +27,7 @@ $KESTRIX_HOST_LIBRARY, else the build's libkestrix_host_c.so.
 """
 
 import ctypes
+import os
 import sys
 import threading
 
@@ -130,7 +131,7 @@ def _load_locked(library, host_library):
     global _session
     lib = _host.load_host_library(host_library)
     reason = ctypes.create_string_buffer(512)
-    path = None if library is None else str(library).encode()
+    path = None if library is None else os.fsencode(library)
     plugin = lib.khost_open(path, reason, len(reason))
     if not plugin:
         raise OSError(reason.value.decode("utf-8", "replace"))
