@@ -5,7 +5,7 @@ ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
 
-.PHONY: all deps build test test-asan bench test-python bench-python test32 dll octave \
+.PHONY: all deps build demo test test-asan bench test-python bench-python test32 dll octave \
   test-octave bench-octave clean
 
 all: build
@@ -16,6 +16,10 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The production example: prints the optimum, its variables and its row duals.
+demo: build
+	$(BUILD)/kestrix-run examples/production.kx
 
 # The whole suite, then again under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: build test-asan

@@ -128,10 +128,6 @@ protected:
         return text.str();
     }
 
-    // solve comes with the solving commands; until they land, the tests that
-    // solve are skipped.
-    bool solve_missing() { return host.call({"solve"}).error == "solve: Unimplemented."; }
-
     double optimum(double h) {
         EXPECT_EQ(real({"solve", h}), 0);
         return real({"get_objective", h});
@@ -158,7 +154,6 @@ using printing = files_test;
 // ---- reading models
 
 TEST_F(reading, each_reader_and_alias_reads_its_format_with_verbosity_4_and_no_name) {
-    if (solve_missing()) GTEST_SKIP() << "needs solve";
     const struct {
         const char *command;
         const std::string &file;
@@ -311,7 +306,6 @@ TEST_F(xli, read_XLI_hands_over_names_options_and_verbosity) {
 }
 
 TEST_F(xli, a_model_read_through_the_xli_keeps_it_and_solves) {
-    if (solve_missing()) GTEST_SKIP() << "needs solve";
     double h = real({"read_XLI", test_xli, "model.x"});
     EXPECT_EQ(real({"has_XLI", h}), 1);
     EXPECT_EQ(real({"is_nativeXLI", h}), 0);
@@ -389,7 +383,6 @@ TEST_F(xli, argument_counts_and_types) {
 // ---- BFP libraries
 
 TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
-    if (solve_missing()) GTEST_SKIP() << "needs solve";
     double h = real({"read_lp", model_lp});
     EXPECT_EQ(real({"has_BFP", h}), 1);
     EXPECT_EQ(real({"is_nativeBFP", h}), 1);
@@ -417,7 +410,6 @@ TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
 // Each form read back gives the same model, except that fixed MPS keeps
 // eight characters of a name.
 TEST_F(writing, each_writer_round_trips_through_its_reader) {
-    if (solve_missing()) GTEST_SKIP() << "needs solve";
     const struct {
         const char *writer;
         const char *reader;
@@ -490,7 +482,6 @@ TEST_F(printing, print_str_prints_at_most_199_characters) {
 }
 
 TEST_F(printing, solution_and_constraints_print_in_the_columns_asked_for) {
-    if (solve_missing()) GTEST_SKIP() << "needs solve";
     double h = real({"read_lp", model_lp});
     optimum(h);
     const std::string variables_in_one =
@@ -521,7 +512,6 @@ TEST_F(printing, solution_and_constraints_print_in_the_columns_asked_for) {
 }
 
 TEST_F(printing, each_printer_prints_its_part_of_the_model) {
-    if (solve_missing()) GTEST_SKIP() << "needs solve";
     double h = real({"read_lp", model_lp});
     EXPECT_EQ(printed_by(h, {{"print_lp", h}}),
               "Model name: \n"
