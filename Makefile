@@ -5,7 +5,8 @@ ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
 
-.PHONY: all deps build test test-asan bench test-python bench-python test32 dll clean
+.PHONY: all deps build demo test test-asan bench test-python bench-python test32 dll octave \
+  test-octave bench-octave clean
 
 all: build
 
@@ -15,6 +16,10 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The production example: prints the optimum, its variables and its row duals.
+demo: build
+	$(BUILD)/kestrix-run examples/production.kx
 
 # The whole suite, then again under AddressSanitizer + UndefinedBehaviorSanitizer.
 test: build test-asan
@@ -45,7 +50,7 @@ test-python: build
 
 bench-python: build
 	@scripts/install-deps python3-numpy
-	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
+	cd python && $(python_env) PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.
@@ -65,6 +70,25 @@ dll:
 	cmake -S . -B $(WIN_BUILD) -DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	scripts/check-dll $(WIN_BUILD)/kestrix.dll
+
+# The MEX gateway for GNU Octave, beside a copy of the plug-in it loads.
+MEX_DIR = $(BUILD)/octave
+OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
+
+octave: build
+	@scripts/install-deps octave liboctave-dev
+	mkdir -p $(MEX_DIR)
+	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude mex/kestrix.cpp -ldl \
+	  -o $(MEX_DIR)/kestrix.mex
+	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
+
+test-octave: octave
+	$(OCTAVE) mex/tests/kestrix_test.m
+
+bench-octave: octave
+	mkdir -p $(BUILD)/octave-bench
+	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
+	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD)

@@ -3,6 +3,11 @@
 # of which scripts/prepare-i386 puts under KESTRIX_I386_ROOT in the build tree.
 set(CMAKE_C_FLAGS_INIT -m32)
 set(CMAKE_CXX_FLAGS_INIT -m32)
+# colamd's i386 archive is not wholly position-independent: its symbols stay
+# inside each library that links it, so the linker binds them without text
+# relocations.
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-Wl,--exclude-libs,libcolamd.a:libsuitesparseconfig.a")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "-Wl,--exclude-libs,libcolamd.a:libsuitesparseconfig.a")
 if(KESTRIX_I386_ROOT)
   set(i386_lib ${KESTRIX_I386_ROOT}/usr/lib)
   set(LPSOLVE_INCLUDE_DIR ${KESTRIX_I386_ROOT}/usr/include CACHE PATH "lp_solve's i386 headers")

@@ -268,3 +268,176 @@ TEST_F(queries, a_host_that_leaves_during_result_allocation_loses_nothing) {
 }
 
 }  // namespace
+
+// A small model built through the building commands, read back whole.
+class built_model : public plugin_test {
+protected:
+    double h = -1;
+
+    void SetUp() override {
+        h = make_model(0, 4);
+        build({"set_obj_fn", h, std::vector<double>{1, 2, 0, -3}});
+        build({"add_constraint", h, std::vector<double>{1, 0, 2, 0}, 1, 4});
+        build({"add_constraint", h, std::vector<double>{0, 3, 0, 1}, 2, 2});
+        build({"add_constraint", h, std::vector<double>{1, 1, 1, 1}, 3, 5});
+        build({"set_rh_range", h, 1, 3});
+        build({"set_bounds", h, 1, -1, 5});
+        build({"set_upbo", h, 2, 0});
+        build({"set_lowbo", h, 2, -infinity});
+        build({"set_upbo", h, 3, 10});
+        build({"set_semicont", h, 3, 1});
+        build({"set_int", h, 1, 1});
+        build({"set_binary", h, 4, 1});
+        build({"set_var_branch", h, 1, 1});
+        build({"add_SOS", h, "s1", 1, 1, std::vector<double>{1, 2}, std::vector<double>{1, 2}});
+        build({"set_col_name", h, value::char_rows({"x", "y", "z", "w"})});
+        build({"set_row_name", h, 2, "cap"});
+        build({"set_lp_name", h, "demo"});
+        ok({"set_maxim", h});
+    }
+
+    void build(std::initializer_list<value> args) {
+        call_result r = ok(args);
+        ASSERT_EQ(r[0].real(), 1) << r.error;
+    }
+};
+
+TEST_F(built_model, the_matrix_reads_back_whole_by_row_by_column_and_by_element) {
+    EXPECT_EQ(real({"get_nonzeros", h}), 8);
+    call_result matrix = ok({"get_mat", h}, 2);
+    expect_shape(matrix[0], 3, 4, VT_DOUBLE);
+    EXPECT_EQ(matrix[0].reals(), (std::vector<double>{1, 0, 1, 0, 3, 1, 2, 0, 1, 0, 1, 1}));
+    EXPECT_EQ(matrix[1].real(), 1);
+    call_result column = ok({"get_column", h, 2}, 2);
+    expect_shape(column[0], 4, 1, VT_DOUBLE);
+    EXPECT_EQ(column[0].reals(), (std::vector<double>{2, 0, 3, 1}));
+    call_result row = ok({"get_row", h, 2});
+    expect_shape(row[0], 1, 4, VT_DOUBLE);
+    EXPECT_EQ(row[0].reals(), (std::vector<double>{0, 3, 0, 1}));
+    for (const char *command : {"get_obj_fn", "get_obj_fun"})
+        EXPECT_EQ(reals({command, h}), (std::vector<double>{1, 2, 0, -3})) << command;
+    EXPECT_EQ(reals({"get_row", h, 0}), (std::vector<double>{1, 2, 0, -3}));
+    EXPECT_EQ(real({"mat_elm", h, 2, 4}), 1);
+    EXPECT_EQ(real({"get_mat", h, 1, 3}), 2);
+    EXPECT_EQ(real({"get_mat", h, 0, 4}), -3);
+}
+
+TEST_F(built_model, rows_read_back_their_types_sides_and_ranges) {
+    EXPECT_EQ(reals({"get_constr_type", h}), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(reals({"get_rh", h}), (std::vector<double>{0, 4, 2, 5}));
+    EXPECT_EQ(reals({"get_rh_range", h}), (std::vector<double>{3, infinity, 0}));
+    EXPECT_EQ(real({"is_constr_type", h, 2, 2}), 1);
+    EXPECT_EQ(real({"is_constr_type", h, 2, 1}), 0);
+    EXPECT_EQ(real({"is_maxim", h}), 1);
+}
+
+TEST_F(built_model, columns_read_back_their_bounds_and_kinds) {
+    struct {
+        const char *command;
+        std::vector<double> expected;
+    } const cases[] = {
+        {"get_lowbo", {-1, -infinity, 0, 0}},
+        {"get_upbo", {5, 0, 10, 1}},
+        {"is_int", {1, 0, 0, 1}},
+        {"get_int", {1, 0, 0, 1}},
+        {"is_binary", {0, 0, 0, 1}},
+        {"is_semicont", {0, 0, 1, 0}},
+        {"is_negative", {0, 1, 0, 0}},
+        {"is_free", {0, 0, 0, 0}},
+        {"is_SOS_var", {1, 1, 0, 0}},
+        {"get_var_branch", {1, 2, 2, 2}},
+    };
+    for (const auto &c : cases) EXPECT_EQ(reals({c.command, h}), c.expected) << c.command;
+}
+
+TEST_F(built_model, names_read_back_and_are_found_by_name) {
+    EXPECT_EQ(ok({"get_col_names", h})[0].text_rows(), (std::vector<std::string>{"x", "y", "z", "w"}));
+    EXPECT_EQ(ok({"get_row_names", h})[0].text_rows(),
+              (std::vector<std::string>{"R1 ", "cap", "R3 "}));
+    EXPECT_EQ(ok({"get_origrow_name", h, 2})[0].text(), "cap");
+    EXPECT_EQ(ok({"get_origcol_name", h, 3})[0].text(), "z");
+    EXPECT_EQ(ok({"get_lp_name", h})[0].text(), "demo");
+    EXPECT_EQ(ok({"get_problem_name", h})[0].text(), "demo");
+    EXPECT_EQ(real({"get_nameindex", h, "z", 0}), 3);
+    EXPECT_EQ(real({"get_nameindex", h, "cap", 1}), 2);
+    EXPECT_EQ(real({"get_nameindex", h, "cap", 0}), -1);
+    EXPECT_EQ(real({"get_nameindex", h, "z", 256}), 3);
+}
+
+TEST_F(built_model, a_long_name_is_looked_up_by_its_first_199_characters) {
+    const std::string name(199, 'n');
+    build({"set_col_name", h, 1, name + "tail"});
+    EXPECT_EQ(ok({"get_col_name", h, 1})[0].text(), name);
+    EXPECT_EQ(real({"get_nameindex", h, name + "other tail", 0}), 1);
+    EXPECT_EQ(real({"get_nameindex", h, name.substr(1), 0}), -1);
+}
+
+// With names in use lp_solve would read far outside its name arrays for an
+// original number beyond the model: such a number answers no name.
+TEST_F(built_model, original_names_far_outside_the_model_are_no_names) {
+    for (double index : {5.0, -5.0, 1e7, -1e7, 2147483647.0, -2147483648.0}) {
+        expect_shape(ok({"get_origcol_name", h, index})[0], 1, 0, VT_CHAR);
+        expect_shape(ok({"get_origrow_name", h, index})[0], 1, 0, VT_CHAR);
+    }
+    // Numbers within the model still reach lp_solve, which reads a negative
+    // one by its size.
+    EXPECT_EQ(ok({"get_origcol_name", h, 4})[0].text(), "w");
+    EXPECT_EQ(ok({"get_origcol_name", h, -3})[0].text(), "z");
+    EXPECT_EQ(ok({"get_origrow_name", h, -2})[0].text(), "cap");
+    EXPECT_EQ(ok({"get_origrow_name", h, 3})[0].text(), "R3");
+}
+
+TEST_F(built_model, indices_outside_the_model_have_no_counterpart) {
+    // 3 rows and 4 columns: indices 0..7 are the model's. lp_solve answers
+    // index 7, the last column, by its column number.
+    EXPECT_EQ(real({"get_orig_index", h, 7}), 4);
+    EXPECT_EQ(real({"get_lp_index", h, 7}), 4);
+    for (double index : {-1.0, 8.0, 1e9, -2147483648.0}) {
+        EXPECT_EQ(real({"get_orig_index", h, index}), 0) << index;
+        EXPECT_EQ(real({"get_lp_index", h, index}), 0) << index;
+    }
+}
+
+TEST_F(built_model, the_basis_reads_back_as_it_was_set) {
+    build({"set_basis", h, std::vector<double>{-1, -5, -3, 2, 4, 6, 7}, 1});
+    EXPECT_EQ(reals({"get_basis", h, 1}), (std::vector<double>{-1, -5, -3, 2, 4, 6, 7}));
+    EXPECT_EQ(reals({"get_basis", h}), (std::vector<double>{-1, -5, -3}));
+    ok({"default_basis", h});
+    EXPECT_EQ(reals({"get_basis", h}), (std::vector<double>{-1, -2, -3}));
+}
+
+// Presolve drops the last row, a bound in disguise; the original numbering
+// and names stay readable.
+TEST_F(queries, presolve_leaves_the_original_numbering_readable) {
+    double h = make_model(0, 4);
+    ok({"add_constraint", h, std::vector<double>{1, 0, 2, 0}, 1, 4});
+    ok({"add_constraint", h, std::vector<double>{0, 3, 0, 1}, 2, 2});
+    ok({"add_constraint", h, std::vector<double>{1, 1, 1, 1}, 3, 5});
+    ok({"add_constraint", h, std::vector<double>{1, 0, 0, 0}, 1, 3});
+    ok({"set_row_name", h, 2, "cap"});
+    ok({"set_presolve", h, 7});
+    call_result solved = host.call({"solve", h});
+    if (solved.error == "solve: Unimplemented.") GTEST_SKIP() << "needs the solve command";
+    ASSERT_TRUE(solved.ok()) << solved.error;
+    ASSERT_EQ(solved[0].real(), 0);
+
+    EXPECT_EQ(real({"get_Nrows", h}), 3);
+    EXPECT_EQ(real({"get_Norig_rows", h}), 4);
+    EXPECT_EQ(real({"get_Ncolumns", h}), 4);
+    EXPECT_EQ(real({"get_Norig_columns", h}), 4);
+    std::vector<double> orig, current;
+    for (int i = 0; i <= 7; ++i) orig.push_back(real({"get_orig_index", h, i}));
+    for (int i = 0; i <= 8; ++i) current.push_back(real({"get_lp_index", h, i}));
+    EXPECT_EQ(orig, (std::vector<double>{0, 1, 2, 3, 1, 2, 3, 4}));
+    EXPECT_EQ(current, (std::vector<double>{0, 1, 2, 3, 0, 1, 2, 3, 4}));
+    EXPECT_EQ(ok({"get_row_names", h})[0].text_rows(), (std::vector<std::string>{"R1 ", "cap", "R3 "}));
+    EXPECT_EQ(ok({"get_origrow_name", h})[0].text_rows(),
+              (std::vector<std::string>{"R1 ", "cap", "R3 "}));
+    EXPECT_EQ(ok({"get_origrow_name", h, 4})[0].text(), "R4");
+
+    // lp_solve's index maps would be read outside their bounds.
+    for (double index : {-1.0, -1000.0, 9.0, 1e9, -2147483648.0}) {
+        EXPECT_EQ(real({"get_orig_index", h, index}), 0) << index;
+        EXPECT_EQ(real({"get_lp_index", h, index}), 0) << index;
+    }
+}

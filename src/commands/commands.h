@@ -1,6 +1,8 @@
 // Handlers named in the command table, one section per command group.
 #pragma once
 
+#include <lpsolve/lp_lib.h>
+
 // ---- the gateway and the handle registry
 void lp_solve_version_command();
 void make_lp_command();
@@ -8,6 +10,14 @@ void delete_lp_command();
 void print_handle_command();
 
 // ---- model files and printing
+#include "files.h"  // the generic file-name and printer handlers
+void read_lp_command();
+void read_mps_command();
+void read_freemps_command();
+void read_XLI_command();
+void write_XLI_command();
+void set_outputfile_command();
+void print_str_command();
 
 // ---- model building
 // The family templates the table names for most commands of the group.
@@ -22,7 +32,7 @@ void set_basis_command();
 void set_rh_vec_command();
 
 // ---- model queries
-#include "queries.h"  // the generic per-model, per-index and name handlers
+#include "queries.h"  // the generic per-index value and name handlers
 void get_lp_name_command();
 void get_objective_name_command();
 void get_obj_fn_command();
@@ -34,6 +44,14 @@ void get_nameindex_command();
 void is_constr_type_command();
 
 // ---- solving and results
+#include "solving.h"  // the generic vector, scalar and indexed answer handlers
+void solve_command();
+void get_solution_command();
+void get_sensitivity_obj_command();
+void get_sensitivity_rhs_command();
+void is_feasible_command();
+void get_statustext_command();
+void unscale_command();
 
 // ---- solver settings
 #include "settings.h"  // the generic setter, getter and query handlers

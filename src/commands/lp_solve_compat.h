@@ -40,3 +40,28 @@ inline MYBOOL checked_set_basis(lprec *lp, int *basis, MYBOOL nonbasic) {
         if (basis[i] == INT32_MIN) return FALSE;
     return set_basis(lp, basis, nonbasic);
 }
+
+// lp_solve 5.5.2.5 reads outside its name arrays for an original row or
+// column number far beyond the original model (either sign) once names are
+// in use: answer its refusal, no name.
+inline char *__WINAPI checked_get_origrow_name(lprec *lp, int row) {
+    int rows = get_Norig_rows(lp);
+    if (row < -rows || row > rows) return nullptr;
+    return get_origrow_name(lp, row);
+}
+inline char *__WINAPI checked_get_origcol_name(lprec *lp, int column) {
+    int columns = get_Norig_columns(lp);
+    if (column < -columns || column > columns) return nullptr;
+    return get_origcol_name(lp, column);
+}
+
+// After presolve, lp_solve 5.5.2.5 reads outside its index maps for an index
+// below 0 or beyond the rows and columns: answer 0, no counterpart.
+inline int __WINAPI checked_get_orig_index(lprec *lp, int index) {
+    if (index < 0 || index > get_Nrows(lp) + get_Ncolumns(lp)) return 0;
+    return get_orig_index(lp, index);
+}
+inline int __WINAPI checked_get_lp_index(lprec *lp, int index) {
+    if (index < 0 || index > get_Norig_rows(lp) + get_Norig_columns(lp)) return 0;
+    return get_lp_index(lp, index);
+}

@@ -1,6 +1,7 @@
 // The generic handlers of the model queries, instantiated in the command
 // table with the lp_solve function of the row, the value type lp_lib.h
-// declares for it and the rows or columns its list form runs over.
+// declares for it and the rows or columns its list form runs over. Queries
+// of one 1x1 value use the generic getter and query handlers of settings.h.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
+#include "settings.h"
 
 // The indices a vector or list form runs over.
 enum index_range { columns_1_to_N, rows_1_to_N, rows_0_to_N };
@@ -21,31 +23,15 @@ inline int last_index(index_range range) {
 // empty name.
 inline const char *name_text(const char *name) { return name ? name : ""; }
 
-// A 1x1 answer about the whole model. The result takes lp_solve's value as it
-// is: REAL unchanged, int exactly, MYBOOL as its byte read unsigned.
-template <typename Result, Result(__WINAPI *query)(lprec *)>
-void model_value_command() {
-    double *result = expect_args(1, with_result);
-    *result = query(current_lp);
-}
-
-// A 1x1 answer about one row, column or index, passed to lp_solve unchecked.
-template <typename Result, Result(__WINAPI *query)(lprec *, int)>
-void index_value_command() {
-    double *result = expect_args(2, with_result);
-    int index = get_int_arg(2);
-    *result = query(current_lp, index);
-}
-
 // With the handle alone, the answer for every index of the range as an n x 1
-// column; otherwise the answer for one index.
+// column; otherwise the answer for one index, passed to lp_solve unchecked.
 template <typename Result, Result(__WINAPI *query)(lprec *, int), index_range range>
 void indexed_value_command() {
-    if (call.arg_count != 2) return index_value_command<Result, query>();
+    if (call.arg_count != 2) return query_command<Result, int, query>();
     int first = first_index(range);
     int last = last_index(range);
     double *values = create_real_result(last - first + 1, 1, 0);
-    for (int index = first; index <= last; ++index) *values++ = query(current_lp, index);
+    for (int index = first; index <= last; ++index) *values++ = setting_result(query(current_lp, index));
 }
 
 // With the handle alone, every name of the range, one a row; with the handle

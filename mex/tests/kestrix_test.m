@@ -1,0 +1,244 @@
+% The MEX gateway from Octave, against the real plug-in: models built,
+% solved, written and read back; every class of refused call with its exact
+% message; each kind of argument and result the gateway converts; the
+% print service; unloading; memory over many calls.
+% Run: octave-cli --no-history --path build/octave mex/tests/kestrix_test.m
+1;
+
+% Models here are made quiet (verbosity 1): lp_solve's solve report would
+% only crowd the test output.
+function h = production_model()
+  h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, 1);
+  kestrix('set_obj_fn', h, [3 5]);
+  kestrix('set_maxim', h);
+  kestrix('add_constraint', h, [1 0], 1, 4);
+  kestrix('add_constraint', h, [0 2], 1, 12);
+  kestrix('add_constraint', h, [3 2], 1, 18);
+end
+
+function check_production_optimum(h)
+  assert(kestrix('solve', h), 0);
+  [obj, x, duals, status] = kestrix('get_solution', h);
+  assert(obj, 36, 1e-9);
+  assert(x, [2; 6], 1e-9);
+  assert(duals, [0; 1.5; 1], 1e-9);
+  assert(status, 1);
+end
+
+function test_production_lp()
+  h = production_model();
+  check_production_optimum(h);
+  kestrix('delete_lp', h);
+end
+
+% max 5x + 4y, 6x + 4y <= 24, x + 2y <= 6: 21 at (3, 1.5); integer, 20 at (4, 0).
+function test_mip()
+  h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, 1);
+  kestrix('set_obj_fn', h, [5 4]);
+  kestrix('set_maxim', h);
+  kestrix('add_constraint', h, [6 4], 1, 24);
+  kestrix('add_constraint', h, [1 2], 1, 6);
+  assert(kestrix('solve', h), 0);
+  assert(kestrix('get_objective', h), 21, 1e-9);
+  kestrix('set_int', h, [1 1]);
+  assert(kestrix('solve', h), 0);
+  assert(kestrix('get_objective', h), 20, 1e-9);
+  assert(kestrix('get_variables', h), [4; 0], 1e-9);
+  kestrix('delete_lp', h);
+end
+
+function test_lp_file_round_trip()
+  h = production_model();
+  kestrix('set_col_name', h, ['x    '; 'yield']);
+  file = [tempname() '.lp'];
+  assert(kestrix('write_lp', h, file), 1);
+  kestrix('delete_lp', h);
+  r = kestrix('read_lp', file, 1);
+  delete(file);
+  assert([kestrix('get_Nrows', r), kestrix('get_Ncolumns', r)], [3 2]);
+  assert(kestrix('is_maxim', r), 1);
+  assert(kestrix('get_col_name', r), ['x    '; 'yield']);
+  check_production_optimum(r);
+  kestrix('delete_lp', r);
+end
+
+% Each refused call raises the plug-in's message exactly, under kestrix:error.
+function test_refused_calls()
+  h = kestrix('make_lp', 2, 2);
+  cases = {
+    {'foo'},                          'foo: Unimplemented.'
+    {'get_Nrows', 99},                'get_Nrows: Invalid lp handle.'
+    {'get_Nrows'},                    'An lp handle is required.'
+    {'get_Nrows', h, 1},              'get_Nrows requires 1 argument.'
+    {42},                             'Expecting a character element.'
+    {'set_epsint', h, 'a'},           'Expecting a scalar argument.'
+    {'set_epsint', h, {0.5}},         'Expecting a scalar argument.'
+    {'set_epsint', h, int8(1)},       'Expecting a scalar argument.'
+    {'set_epsint', h, 0.5 + 1i},      'Expecting a scalar argument.'
+    {'set_col_name', h, [1; 2]},      'Expecting a character element.'
+    {'set_obj_fn', h, sparse([3 5])}, 'invalid vector.'
+    {'set_obj_fn', h, struct()},      'invalid vector.'
+  };
+  for k = 1:rows(cases)
+    try
+      kestrix(cases{k, 1}{:});
+      error('test:refused', 'case %d was not refused', k);
+    catch err
+      assert(err.message, cases{k, 2});
+      assert(err.identifier, 'kestrix:error');
+    end
+  end
+  kestrix('delete_lp', h);
+end
+
+% A dimension beyond a descriptor's 32-bit rows and cols is refused by the
+% gateway itself, before the plug-in sees a wrapped-round count.
+function test_oversized_argument()
+  for empty = {zeros(2^31, 0), char(zeros(0, 2^31))}
+    try
+      kestrix('set_obj_fn', 0, empty{1});
+      error('test:oversized', 'the argument was not refused');
+    catch err
+      assert(err.message, 'kestrix: argument 3 has more than 2147483647 rows or columns.');
+      assert(err.identifier, 'kestrix:size');
+    end
+  end
+end
+
+% int32 and single arrays pass as they are, logical ones as doubles 0/1.
+function test_numeric_argument_kinds()
+  h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, int32(1));
+  kestrix('set_obj_fn', h, int32([3 5]));
+  kestrix('set_maxim', int32(h));
+  kestrix('add_constraint', h, single([1 0]), int32(1), single(4));
+  kestrix('add_constraint', h, int32([0 2]), 1, int32(12));
+  kestrix('add_constraint', single(h), single([3 2]), 1, 18);
+  check_production_optimum(h);
+  kestrix('set_epsint', h, single(0.25));
+  assert(kestrix('get_epsint', h), 0.25);
+  kestrix('set_int', h, logical([0 1]));
+  assert([kestrix('is_int', h, 1), kestrix('is_int', h, 2)], [0 1]);
+  kestrix('set_int', h, 1, true);
+  assert(kestrix('is_int', h, 1), 1);
+  kestrix('delete_lp', h);
+end
+
+% Names go in and come out as character matrices, blank padding kept.
+function test_char_matrices_of_names()
+  h = kestrix('make_lp', 3, 2);
+  kestrix('set_row_name', h, ['a    '; 'bb   '; 'c c  ']);
+  kestrix('set_col_name', h, ['first '; 'second']);
+  names = kestrix('get_row_name', h);
+  assert(names, ['a  '; 'bb '; 'c c']);
+  assert(kestrix('get_col_name', h), ['first '; 'second']);
+  assert(kestrix('get_col_name', h, 1), 'first');
+  kestrix('delete_lp', h);
+end
+
+% Results: as many as the caller asks for, double and char matrices.
+function test_results()
+  h = production_model();
+  kestrix('solve', h);
+  obj = kestrix('get_solution', h);
+  assert(obj, 36, 1e-9);
+  kestrix('get_Nrows', h);
+  assert(ans, 3);
+  version = kestrix('lp_solve_version');
+  assert(version, '5.5.2.5');
+  try
+    [n, extra] = kestrix('get_Nrows', h);
+    error('test:results', 'a second result appeared');
+  catch err
+    assert(err.message, 'element number 2 undefined in return list');
+  end
+  kestrix('delete_lp', h);
+end
+
+function test_print_service()
+  printed = evalc('kestrix()');
+  assert(printed, sprintf(['kestrix  O-Matrix Interface version 5.1.0.0\n' ...
+                           'using lpsolve version 5.5.2.5\n\n' ...
+                           'Usage: [ret1, ret2, ...] = kestrix(''functionname'', arg1, arg2, ...)\n']));
+end
+
+% Clearing the MEX file unloads the plug-in with every model: handles
+% start again at 0.
+function test_clear_unloads()
+  kestrix('make_lp', 1, 1);
+  kestrix('make_lp', 1, 1);
+  clear('-f', 'kestrix');
+  h = kestrix('make_lp', 1, 1);
+  assert(h, 0);
+  kestrix('delete_lp', h);
+end
+
+% A plug-in that cannot be loaded is a clear error, and the next call after
+% the cause is gone loads it.
+function test_missing_plugin()
+  saved = getenv('KESTRIX_LIBRARY');
+  clear('-f', 'kestrix');
+  setenv('KESTRIX_LIBRARY', '/nonexistent/libkestrix.so');
+  try
+    kestrix('make_lp', 1, 1);
+    outcome = {'loaded', ''};
+  catch err
+    outcome = {err.message, err.identifier};
+  end
+  setenv('KESTRIX_LIBRARY', saved);
+  assert(outcome, {['kestrix: cannot load the plug-in: /nonexistent/libkestrix.so: ' ...
+                    'cannot open shared object file: No such file or directory'], 'kestrix:load'});
+  assert(kestrix('lp_solve_version'), '5.5.2.5');
+end
+
+function kib = resident_kib()
+  kib = str2double(regexp(fileread('/proc/self/status'), 'VmRSS:\s*(\d+)', 'tokens', 'once'));
+end
+
+function make_delete_pairs(count)
+  for i = 1:count
+    h = kestrix('make_lp', 2, 3);
+    kestrix('set_col_name', h, ['a'; 'b'; 'c']);
+    names = kestrix('get_col_name', h);
+    try
+      kestrix('get_Nrows', h + 1);
+    catch
+    end
+    kestrix('delete_lp', h);
+  end
+end
+
+% Ten thousand make/delete pairs, with a text result and a refused call in
+% each, leave resident memory where it was. Octave's own pools may still
+% grow in the first rounds; a leak grows in every round, so the smaller
+% growth of two rounds after a warm-up is the one that shows it.
+function test_memory_flat()
+  make_delete_pairs(10000);
+  growth = inf;
+  for round = 1:2
+    before = resident_kib();
+    make_delete_pairs(10000);
+    growth = min(growth, resident_kib() - before);
+  end
+  assert(growth <= 64, sprintf('resident memory grew by %d KiB', growth));
+end
+
+tests = {'test_production_lp', 'test_mip', 'test_lp_file_round_trip', 'test_refused_calls', ...
+         'test_oversized_argument', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
+         'test_print_service', 'test_clear_unloads', 'test_missing_plugin', 'test_memory_flat'};
+passed = 0;
+failed = 0;
+for k = 1:numel(tests)
+  try
+    feval(tests{k});
+    passed += 1;
+    printf('ok    %s\n', tests{k});
+  catch err
+    failed += 1;
+    printf('FAIL  %s\n%s\n', tests{k}, err.message);
+  end
+end
+printf('%d passed, %d failed\n', passed, failed);
+exit(failed > 0);

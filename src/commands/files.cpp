@@ -1,0 +1,125 @@
+// Model files and printing: reading models under new handles, writing them,
+// choosing a model's XLI and BFP libraries and output file, and lp_solve's
+// printers. File names and library names go to lp_solve unchanged.
+#include <algorithm>
+
+#include <lpsolve/lp_lib.h>
+
+#include "../gateway/gateway.h"
+#include "../handles/registry.h"
+#include "commands.h"
+
+int arg_count_of_form(int fewest, int most) {
+    int given = call.arg_count - 1;
+    return given >= fewest && given <= most ? given : most;
+}
+
+namespace {
+
+constexpr int default_verbosity = NORMAL;
+
+// lp_solve 5.5's read_MPS and read_freeMPS take an options word: the verbosity
+// in its low bits and dialect flags (MPS_FREE, MPS_IBM, MPS_NEGOBJCONST) above
+// them, where 5.1 took the verbosity alone. Keeping the verbosity within
+// lp_solve's levels stops a large or negative one from switching dialects;
+// lp_solve treats levels beyond these ends like the ends.
+int mps_options(int32_t verbosity) { return std::clamp<int32_t>(verbosity, NEUTRAL, FULL); }
+
+// ---- reading models
+
+// A reader's argument forms: the counts it accepts, the routine that reads
+// those arguments and calls lp_solve, and the text raised when lp_solve
+// returns no model.
+struct model_reader {
+    int fewest_args;
+    int most_args;
+    lprec *(*read)(int count);
+    const char *failure;
+};
+
+lprec *read_lp_arguments(int count) {
+    char file_name[file_name_size];
+    char model_name[short_text_size] = "";
+    get_string_arg(1, file_name, file_name_size);
+    int32_t verbosity = count >= 2 ? get_int_arg(2) : default_verbosity;
+    if (count == 3) get_string_arg(3, model_name, short_text_size);
+    return read_LP(file_name, verbosity, model_name);
+}
+
+lprec *read_mps_arguments(int count) {
+    char file_name[file_name_size];
+    get_string_arg(1, file_name, file_name_size);
+    int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
+    return read_MPS(file_name, mps_options(verbosity));
+}
+
+// Reads the verbosity before the file name, so a call with both wrong reports
+// the verbosity.
+lprec *read_freemps_arguments(int count) {
+    char file_name[file_name_size];
+    int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
+    get_string_arg(1, file_name, file_name_size);
+    return read_freeMPS(file_name, mps_options(verbosity));
+}
+
+// An empty or omitted data name reaches the XLI as a null pointer.
+lprec *read_XLI_arguments(int count) {
+    char xli_name[file_name_size];
+    char model_name[file_name_size];
+    char data_name[file_name_size] = "";
+    char options[file_name_size] = "";
+    get_string_arg(1, xli_name, file_name_size);
+    get_string_arg(2, model_name, file_name_size);
+    if (count >= 3) get_string_arg(3, data_name, file_name_size);
+    if (count >= 4) get_string_arg(4, options, file_name_size);
+    int32_t verbosity = count == 5 ? get_int_arg(5) : default_verbosity;
+    return read_XLI(xli_name, model_name, data_name[0] ? data_name : nullptr, options, verbosity);
+}
+
+constexpr model_reader lp_reader{1, 3, read_lp_arguments, "read_LP can't read file."};
+constexpr model_reader mps_reader{1, 2, read_mps_arguments, "read_MPS can't read file."};
+constexpr model_reader freemps_reader{1, 2, read_freemps_arguments,
+                                      "read_freeMPS can't read file."};
+constexpr model_reader xli_reader{2, 5, read_XLI_arguments, "read_XLI can't read file."};
+
+// A failed read ends the call in register_lp, before any handle is taken.
+void read_model(const model_reader &reader) {
+    int count = arg_count_of_form(reader.fewest_args, reader.most_args);
+    double *result = expect_args(count, with_result);
+    *result = register_lp(reader.read(count), reader.failure);
+}
+
+}  // namespace
+
+void read_lp_command() { read_model(lp_reader); }
+void read_mps_command() { read_model(mps_reader); }
+void read_freemps_command() { read_model(freemps_reader); }
+void read_XLI_command() { read_model(xli_reader); }
+
+// ---- writing models, output file, printing
+
+void write_XLI_command() {
+    int count = arg_count_of_form(2, 4);
+    double *result = expect_args(count, with_result);
+    char file_name[file_name_size];
+    char options[short_text_size] = "";
+    get_string_arg(2, file_name, file_name_size);
+    if (count >= 3) get_string_arg(3, options, short_text_size);
+    MYBOOL results = count == 4 ? get_flag_arg(4) : FALSE;
+    *result = write_XLI(current_lp, file_name, options, results);
+}
+
+// An empty name passes no file, which sends lp_solve's output back to
+// standard output.
+void set_outputfile_command() {
+    double *result = expect_args(2, with_result);
+    char file_name[file_name_size];
+    get_string_arg(2, file_name, file_name_size);
+    *result = set_outputfile(current_lp, file_name[0] ? file_name : nullptr);
+}
+
+void print_str_command() {
+    expect_args(2, no_result);
+    get_string_arg(2, msg_buf, msg_buf_size);
+    print_str(current_lp, msg_buf);
+}

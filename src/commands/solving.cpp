@@ -1,0 +1,151 @@
+// Solving and results: solve, the answer, duals, sensitivity, feasibility of a
+// point, counters. Nothing is kept between calls: every answer is read from
+// lp_solve's model when it is asked for.
+#include <algorithm>
+#include <cmath>
+
+#include "../convert/vectors.h"
+#include "commands.h"
+
+namespace {
+
+// A rows x cols result when the caller asked for result k, else none.
+double *requested_result(int rows, int cols, int k) {
+    return call.result_count > k ? create_real_result(rows, cols, k) : nullptr;
+}
+
+// ---- the outcome of solve
+struct outcome_message {
+    int code;
+    const char *text;
+};
+
+// Codes absent here print "lp_solve failed\n"; these print nothing.
+constexpr int silent_outcomes[] = {OPTIMAL, SUBOPTIMAL, PROCBREAK, FEASFOUND};
+
+constexpr outcome_message outcome_messages[] = {
+    {INFEASIBLE, "This problem is infeasible\n"},
+    {UNBOUNDED, "This problem is unbounded\n"},
+    {DEGENERATE, "This problem is degenerative\n"},
+    {NUMFAILURE, "Numerical failure encountered\n"},
+    {USERABORT, "User aborted\n"},
+    {TIMEOUT, "Timeout\n"},
+    {PROCFAIL, "The B&B routine failed\n"},
+    {NOFEASFOUND, "No feasible branch and bound solution found\n"},
+    {NOMEMORY, "Out of memory\n"},
+};
+
+const char *outcome_text(int code) {
+    for (const outcome_message &m : outcome_messages)
+        if (m.code == code) return m.text;
+    return "lp_solve failed\n";
+}
+
+bool is_silent(int code) {
+    return std::find(std::begin(silent_outcomes), std::end(silent_outcomes), code) !=
+           std::end(silent_outcomes);
+}
+
+// Row i's range: LE rows reach down, GE rows up, by the row's range width;
+// an infinite width gives an infinite side.
+bool row_value_fits(lprec *lp, int row, double value, double threshold) {
+    double rh = get_rh(lp, row);
+    double width = get_rh_range(lp, row);
+    switch (get_constr_type(lp, row)) {
+        case LE: return value <= rh + threshold && value >= rh - width - threshold;
+        case GE: return value >= rh - threshold && value <= rh + width + threshold;
+        case EQ: return std::fabs(value - rh) <= threshold;
+        default: return true;  // a free row has no range
+    }
+}
+
+bool column_value_fits(lprec *lp, int column, double value, double threshold) {
+    if (is_semicont(lp, column) && std::fabs(value) <= threshold) return true;
+    bool within = value >= get_lowbo(lp, column) - threshold &&
+                  value <= get_upbo(lp, column) + threshold;  // false for NaN
+    return within && (!is_int(lp, column) || std::fabs(value - std::round(value)) <= threshold);
+}
+
+// lp_solve 5.5.2.5's is_feasible cannot be called: it frees a work vector
+// that the model's pool still owns (the pool hands it out again and delete_lp
+// frees it twice), and it holds values[1..Ncolumns], the rows' places, against
+// the column bounds. The point is tested here instead, in lp_solve's layout:
+// values[1..Nrows] are the rows, the columns follow. Each must lie within its
+// range or bounds, integer columns at an integer, semi-continuous ones may be
+// 0, all give or take threshold.
+unsigned char point_is_feasible(lprec *lp, const double *values, double threshold) {
+    int nrows = get_Nrows(lp);
+    for (int i = 1; i <= nrows; ++i)
+        if (!row_value_fits(lp, i, values[i], threshold)) return FALSE;
+    for (int j = 1; j <= get_Ncolumns(lp); ++j)
+        if (!column_value_fits(lp, j, values[nrows + j], threshold)) return FALSE;
+    return TRUE;
+}
+
+}  // namespace
+
+// ---- handlers
+
+void solve_command() {
+    double *result = expect_args(1, with_result);
+    int code = solve(current_lp);
+    *result = code;
+    if (!is_silent(code) && get_verbose(current_lp) > 3) print_message("%s", outcome_text(code));
+}
+
+// Creates only the results asked for (at most four) and calls lp_solve only for those.
+void get_solution_command() {
+    expect_args(1, no_result);
+    *create_real_result(1, 1, 0) = get_objective(current_lp);
+    if (call.result_count < 2) return;
+    int ncolumns = get_Ncolumns(current_lp);
+    unsigned char status = read_vector(get_variables, create_real_result(ncolumns, 1, 1), ncolumns);
+    if (call.result_count < 3) return;
+    int nrows = get_Nrows(current_lp);
+    status &= read_vector(get_ptr_dual_solution, create_real_result(nrows, 1, 2), nrows);
+    create_status_result(status, 3);
+}
+
+// Row vectors; a fourth result, when asked for, stays all zeros.
+void get_sensitivity_obj_command() {
+    expect_args(1, no_result);
+    int n = get_Ncolumns(current_lp);
+    double *from = create_real_result(1, n, 0);
+    double *till = requested_result(1, n, 1);
+    double *from_value = requested_result(1, n, 2);
+    requested_result(1, n, 3);
+    unsigned char status = get_sensitivity_objex(current_lp, from, till, from_value, nullptr);
+    create_status_result(status, 4);
+}
+
+void get_sensitivity_rhs_command() {
+    expect_args(1, no_result);
+    int n = row_and_column_count(current_lp);
+    double *duals = create_real_result(n, 1, 0);
+    double *from = requested_result(n, 1, 1);
+    double *till = requested_result(n, 1, 2);
+    unsigned char status = get_sensitivity_rhs(current_lp, duals, from, till);
+    create_status_result(status, 3);
+}
+
+// The point's threshold is the model's integer tolerance unless one is given.
+void is_feasible_command() {
+    bool own_threshold = call.arg_count != 3;
+    double *result = expect_args(own_threshold ? 3 : 2, with_result);
+    int n = row_and_column_count(current_lp);
+    scratch_vector<double> values = scratch_array<double>(static_cast<std::size_t>(n) + 1);
+    get_real_vector_arg(2, values.data(), 1, n, true);
+    double threshold = own_threshold ? get_scalar_arg(3) : get_epsint(current_lp);
+    *result = point_is_feasible(current_lp, values.data(), threshold);
+}
+
+void get_statustext_command() {
+    expect_args(2, no_result);
+    int code = get_int_arg(2);
+    create_text_result(get_statustext(current_lp, code), 0);
+}
+
+void unscale_command() {
+    expect_args(1, no_result);
+    unscale(current_lp);
+}

@@ -1,0 +1,560 @@
+// Reading and writing model files, XLI and BFP libraries, the output file and
+// lp_solve's printers, against the real lp_solve and libraries it really loads.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// lp_solve's infinity and constraint types.
+constexpr double infinity = 1e30;
+constexpr double LE = 1, GE = 2;
+
+const std::string data_dir = KESTRIX_TEST_DATA;
+const std::string model_lp = data_dir + "/model.lp";
+const std::string model_mps = data_dir + "/model.mps";
+const std::string model_fmps = data_dir + "/model.fmps";
+// The test libraries by the short names lp_solve turns into file names.
+const std::string test_xli = KESTRIX_TEST_XLI;
+const std::string test_bfp = KESTRIX_TEST_BFP;
+
+// What model.lp, model.mps and model.fmps all describe.
+const std::string fixture_model =
+    "min, name ''\n"
+    "columns: x y z\n"
+    "objective: 3 2 4\n"
+    "integer: 0 1 0\n"
+    "lower: 0 0 -1\n"
+    "upper: 4 1e+30 6\n"
+    "demand: 1 1 1 in [5.5, 1e+30]\n"
+    "spread: 1 -1 0 in [-2, 3]\n"
+    "mix: 1 0 3 in [2, 1e+30]\n";
+constexpr double fixture_optimum = 13.25;
+
+// The model the test XLI builds: min x + y; c1: x + 2y >= 4; c2: 3x + y >= 6.
+constexpr double xli_model_optimum = 2.8;
+
+std::string read_file(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string joined(const std::vector<double> &values) {
+    std::ostringstream text;
+    for (std::size_t i = 0; i < values.size(); ++i) text << (i ? " " : "") << values[i];
+    return text.str();
+}
+
+std::vector<std::string> names(const value &v) {
+    std::vector<std::string> rows = v.text_rows();
+    for (std::string &row : rows) row.erase(row.find_last_not_of(' ') + 1);
+    return rows;
+}
+
+// What the test XLI was last handed. Holding the library open here keeps its
+// record when lp_solve lets go of it with the model.
+class xli_record {
+public:
+    xli_record() : library_(dlopen(KESTRIX_TEST_XLI_FILE, RTLD_NOW)) {
+        if (library_)
+            last_call_ = reinterpret_cast<const char *(*)()>(
+                dlsym(library_, "xli_recorder_last_call"));
+    }
+    ~xli_record() {
+        if (library_) dlclose(library_);
+    }
+    std::string last_call() const { return last_call_ ? last_call_() : "test XLI not loaded"; }
+
+private:
+    void *library_;
+    const char *(*last_call_)() = nullptr;
+};
+
+class files_test : public plugin_test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("kestrix-" + std::to_string(getpid()) + "-" +
+                                           test->test_suite_name() + "." + test->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    std::string path(const std::string &name) const { return (dir / name).string(); }
+
+    // Every part of a model, through the query commands.
+    std::string describe(double h) {
+        std::ostringstream text;
+        int rows = static_cast<int>(real({"get_Nrows", h}));
+        int cols = static_cast<int>(real({"get_Ncolumns", h}));
+        text << (real({"is_maxim", h}) ? "max" : "min") << ", name '"
+             << ok({"get_lp_name", h})[0].text() << "'\n";
+        text << "columns:";
+        for (const std::string &name : names(ok({"get_col_names", h})[0])) text << " " << name;
+        text << "\nobjective: " << joined(reals({"get_obj_fn", h})) << "\n";
+        text << "integer: " << joined(reals({"is_int", h})) << "\n";
+        text << "lower: " << joined(reals({"get_lowbo", h})) << "\n";
+        text << "upper: " << joined(reals({"get_upbo", h})) << "\n";
+        std::vector<std::string> row_names = names(ok({"get_row_names", h})[0]);
+        std::vector<double> matrix = reals({"get_mat", h});
+        std::vector<double> types = reals({"get_constr_type", h});
+        std::vector<double> rh = reals({"get_rh", h});
+        std::vector<double> ranges = reals({"get_rh_range", h});
+        for (int i = 0; i < rows; ++i) {
+            text << row_names.at(i) << ":";
+            for (int j = 0; j < cols; ++j) text << " " << matrix.at(i + j * rows);
+            // A range row may come back as either of its sides: compare the
+            // interval the row must lie in.
+            double low = -infinity, high = infinity;
+            if (types.at(i) != LE) low = rh.at(i + 1);
+            if (types.at(i) != GE) high = rh.at(i + 1);
+            if (types.at(i) == GE && ranges.at(i) < infinity) high = low + ranges.at(i);
+            if (types.at(i) == LE && ranges.at(i) < infinity) low = high - ranges.at(i);
+            text << " in [" << low << ", " << high << "]\n";
+        }
+        return text.str();
+    }
+
+    double optimum(double h) {
+        EXPECT_EQ(real({"solve", h}), 0);
+        return real({"get_objective", h});
+    }
+
+    // What lp_solve prints for the calls, caught in an output file; setting
+    // the output back to standard output closes the file.
+    std::string printed_by(double h, std::initializer_list<std::initializer_list<value>> calls) {
+        std::string file = path("printed.txt");
+        EXPECT_EQ(real({"set_outputfile", h, file}), 1);
+        for (const auto &args : calls) EXPECT_EQ(ok(args).created(), 0);
+        EXPECT_EQ(real({"set_outputfile", h, ""}), 1);
+        std::string text = read_file(file);
+        fs::remove(file);
+        return text;
+    }
+};
+
+using reading = files_test;
+using xli = files_test;
+using writing = files_test;
+using printing = files_test;
+
+// ---- reading models
+
+TEST_F(reading, each_reader_and_alias_reads_its_format_with_verbosity_4_and_no_name) {
+    const struct {
+        const char *command;
+        const std::string &file;
+    } readers[] = {
+        {"read_lp", model_lp},   {"read_LP", model_lp},          {"read_lp_file", model_lp},
+        {"read_mps", model_mps}, {"read_MPS", model_mps},        {"read_freemps", model_fmps},
+        {"read_freeMPS", model_fmps},
+    };
+    double expected_handle = 0;
+    for (const auto &r : readers) {
+        SCOPED_TRACE(r.command);
+        double h = real({r.command, r.file});
+        EXPECT_EQ(h, expected_handle++);
+        EXPECT_EQ(describe(h), fixture_model);
+        EXPECT_EQ(real({"get_verbose", h}), 4);
+        EXPECT_NEAR(optimum(h), fixture_optimum, 1e-9);
+    }
+}
+
+TEST_F(reading, optional_verbosity_and_model_name) {
+    double h = real({"read_lp", model_lp, 5.9, "given name"});
+    EXPECT_EQ(real({"get_verbose", h}), 5);
+    EXPECT_EQ(ok({"get_lp_name", h})[0].text(), "given name");
+    h = real({"read_LP", model_lp, 1});
+    EXPECT_EQ(real({"get_verbose", h}), 1);
+    EXPECT_EQ(ok({"get_lp_name", h})[0].text(), "");
+    h = real({"read_lp_file", model_lp, 4, std::string(60, 'n')});
+    EXPECT_EQ(ok({"get_lp_name", h})[0].text(), std::string(49, 'n'));
+    h = real({"read_MPS", model_mps, 6});
+    EXPECT_EQ(real({"get_verbose", h}), 6);
+    h = real({"read_freeMPS", model_fmps, 2});
+    EXPECT_EQ(real({"get_verbose", h}), 2);
+}
+
+// lp_solve would take a verbosity of 8 as its free-format flag, and a negative
+// one as every dialect flag at once.
+TEST_F(reading, a_verbosity_never_changes_the_mps_dialect) {
+    EXPECT_EQ(error({"read_mps", model_fmps}), "read_MPS can't read file.");
+    EXPECT_EQ(error({"read_mps", model_fmps, 8}), "read_MPS can't read file.");
+    EXPECT_EQ(error({"read_MPS", model_fmps, -1}), "read_MPS can't read file.");
+    double h = real({"read_mps", model_mps, 8});
+    EXPECT_EQ(real({"get_verbose", h}), 6);
+    h = real({"read_freemps", model_fmps, -1});
+    EXPECT_EQ(real({"get_verbose", h}), 0);
+    EXPECT_EQ(describe(h), fixture_model);
+}
+
+TEST_F(reading, argument_counts_name_the_command_as_called) {
+    const struct {
+        std::vector<value> args;
+        const char *message;
+    } cases[] = {
+        {{"read_lp"}, "read_lp requires 3 arguments."},
+        {{"read_lp_file", model_lp, 4, "n", 1}, "read_lp_file requires 3 arguments."},
+        {{"read_LP"}, "read_LP requires 3 arguments."},
+        {{"read_mps", model_mps, 4, 5}, "read_mps requires 2 arguments."},
+        {{"read_MPS"}, "read_MPS requires 2 arguments."},
+        {{"read_freeMPS"}, "read_freeMPS requires 2 arguments."},
+        {{"read_freemps", model_fmps, 4, 5}, "read_freemps requires 2 arguments."},
+        {{"read_XLI", test_xli}, "read_XLI requires 5 arguments."},
+        {{"read_XLI"}, "read_XLI requires 5 arguments."},
+        {{"read_XLI", test_xli, "m", "d", "o", 4, 5}, "read_XLI requires 5 arguments."},
+    };
+    for (const auto &c : cases) {
+        call_result r = host.call(c.args);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(r.created(), 0) << c.message;
+    }
+    EXPECT_EQ(ok({"print_handle"})[0].rows(), 0);
+}
+
+TEST_F(reading, argument_types) {
+    EXPECT_EQ(error({"read_lp", 5}), "Expecting a character element.");
+    EXPECT_EQ(error({"read_lp", model_lp, "4"}), "Expecting a scalar argument.");
+    EXPECT_EQ(error({"read_lp", model_lp, 4, 7}), "Expecting a character element.");
+    EXPECT_EQ(error({"read_lp", value::char_rows({"ab", "cd"})}), "Expecting a single row string.");
+    EXPECT_EQ(error({"read_XLI", test_xli, "m", "d", "o", "4"}), "Expecting a scalar argument.");
+    EXPECT_EQ(error({"read_XLI", test_xli, 2}), "Expecting a character element.");
+    // read_freemps takes its verbosity first, the others read in order.
+    EXPECT_EQ(error({"read_mps", 5, "x"}), "Expecting a character element.");
+    EXPECT_EQ(error({"read_freemps", 5, "x"}), "Expecting a scalar argument.");
+    EXPECT_EQ(error({"read_freeMPS", 5, 4}), "Expecting a character element.");
+}
+
+TEST_F(reading, a_failed_read_names_lp_solve_s_reader_and_uses_up_no_handle) {
+    const std::string missing = path("missing");
+    make_model(0, 0);
+    make_model(0, 0);
+    ok({"delete_lp", 0});
+    const struct {
+        std::vector<value> args;
+        const char *message;
+    } cases[] = {
+        {{"read_lp", missing}, "read_LP can't read file."},
+        {{"read_LP", missing, 4}, "read_LP can't read file."},
+        {{"read_lp_file", model_mps, 4, "m"}, "read_LP can't read file."},
+        {{"read_mps", missing}, "read_MPS can't read file."},
+        {{"read_MPS", model_lp, 4}, "read_MPS can't read file."},
+        {{"read_freemps", missing}, "read_freeMPS can't read file."},
+        {{"read_freeMPS", model_lp}, "read_freeMPS can't read file."},
+        {{"read_XLI", path("no_such_xli"), "m"}, "read_XLI can't read file."},
+        {{"read_XLI", "", "m", "", "", 4}, "read_XLI can't read file."},
+    };
+    for (const auto &c : cases) {
+        call_result r = host.call(c.args);
+        EXPECT_EQ(r.error, c.message);
+        EXPECT_EQ(r.created(), 0) << c.message;
+    }
+    EXPECT_EQ(reals({"print_handle"}), std::vector<double>{1});
+    EXPECT_EQ(real({"read_mps", model_mps}), 0);
+    EXPECT_EQ(real({"read_lp", model_lp}), 2);
+}
+
+// A file name keeps 259 characters: the full path of the file, here with
+// characters past it that would name a file that does not exist.
+TEST_F(reading, file_names_are_cut_to_259_characters) {
+    std::string prefix = path("");
+    std::string file = prefix + std::string(259 - prefix.size(), 'f');
+    fs::copy_file(model_lp, file);
+    double h = real({"read_lp", file + ".lp"});
+    EXPECT_EQ(describe(h), fixture_model);
+    EXPECT_EQ(error({"read_lp", file.substr(0, 258)}), "read_LP can't read file.");
+}
+
+// ---- the test XLI: what read_XLI hands it, and the model it builds
+
+TEST_F(xli, read_XLI_hands_over_names_options_and_verbosity) {
+    xli_record record;
+    const std::string long_options(300, 'o');
+    const struct {
+        std::vector<value> args;
+        std::string handed;
+    } cases[] = {
+        {{"read_XLI", test_xli, "m.x"}, "read model=m.x data=(null) options= verbosity=4"},
+        {{"read_XLI", test_xli, "m.x", ""}, "read model=m.x data=(null) options= verbosity=4"},
+        {{"read_XLI", test_xli, "m.x", "", "", 3},
+         "read model=m.x data=(null) options= verbosity=3"},
+        {{"read_XLI", test_xli, "m.x", "d.x", "-e 7"},
+         "read model=m.x data=d.x options=-e 7 verbosity=4"},
+        {{"read_XLI", test_xli, "m.x", "d.x", "-e 7", 5.7},
+         "read model=m.x data=d.x options=-e 7 verbosity=5"},
+        {{"read_XLI", test_xli, "m.x", "d.x", long_options},
+         "read model=m.x data=d.x options=" + long_options.substr(0, 259) + " verbosity=4"},
+    };
+    double expected_handle = 0;
+    for (const auto &c : cases) {
+        EXPECT_EQ(host.call(c.args)[0].real(), expected_handle++) << c.handed;
+        EXPECT_EQ(record.last_call(), c.handed);
+    }
+}
+
+TEST_F(xli, a_model_read_through_the_xli_keeps_it_and_solves) {
+    double h = real({"read_XLI", test_xli, "model.x"});
+    EXPECT_EQ(real({"has_XLI", h}), 1);
+    EXPECT_EQ(real({"is_nativeXLI", h}), 0);
+    EXPECT_EQ(ok({"get_lp_name", h})[0].text(), "xli model");
+    EXPECT_EQ(names(ok({"get_row_names", h})[0]), (std::vector<std::string>{"c1", "c2"}));
+    EXPECT_NEAR(optimum(h), xli_model_optimum, 1e-9);
+}
+
+TEST_F(xli, write_XLI_hands_over_file_options_and_results_flag) {
+    xli_record record;
+    double h = real({"read_XLI", test_xli, "model.x"});
+    const std::string file = path("out.x");
+    const std::string long_options(60, 'w');
+    const struct {
+        std::vector<value> args;
+        std::string handed;
+    } cases[] = {
+        {{"write_XLI", h, file}, "write file=" + file + " options= results=0"},
+        {{"write_XLI", h, file, "-wlp"}, "write file=" + file + " options=-wlp results=0"},
+        {{"write_XLI", h, file, "", 1}, "write file=" + file + " options= results=1"},
+        {{"write_XLI", h, file, "", 256}, "write file=" + file + " options= results=0"},
+        {{"write_XLI", h, file, "", 257.5}, "write file=" + file + " options= results=1"},
+        {{"write_XLI", h, file, long_options, 0},
+         "write file=" + file + " options=" + long_options.substr(0, 49) + " results=0"},
+    };
+    for (const auto &c : cases) {
+        fs::remove(file);
+        call_result r = host.call(c.args);
+        ASSERT_TRUE(r.ok()) << r.error;
+        EXPECT_EQ(r[0].real(), 1) << c.handed;
+        EXPECT_EQ(record.last_call(), c.handed);
+        EXPECT_EQ(read_file(file), "xli model: 2 rows, 2 columns\n");
+    }
+    EXPECT_EQ(real({"write_XLI", h, path("no_dir/out.x")}), 0);
+}
+
+TEST_F(xli, set_XLI_loads_by_either_name_and_drops_on_failure) {
+    xli_record record;
+    double h = make_model(1, 3);
+    EXPECT_EQ(real({"has_XLI", h}), 0);
+    EXPECT_EQ(real({"is_nativeXLI", h}), 0);
+    EXPECT_EQ(real({"write_XLI", h, path("none.x")}), 0);
+    EXPECT_EQ(real({"set_XLI", h, test_xli}), 1);
+    EXPECT_EQ(real({"has_XLI", h}), 1);
+    EXPECT_EQ(real({"is_nativeXLI", h}), 0);
+    EXPECT_EQ(real({"write_XLI", h, path("made.x"), "", 1}), 1);
+    EXPECT_EQ(record.last_call(), "write file=" + path("made.x") + " options= results=1");
+    EXPECT_EQ(read_file(path("made.x")), ": 1 rows, 3 columns\n");
+
+    EXPECT_EQ(real({"set_XLI", h, path("no_such_xli")}), 0);
+    EXPECT_EQ(real({"has_XLI", h}), 0);
+    EXPECT_EQ(real({"set_XLI", h, KESTRIX_TEST_XLI_FILE}), 1);
+    EXPECT_EQ(real({"has_XLI", h}), 1);
+    EXPECT_EQ(real({"set_XLI", h, ""}), 0);
+    EXPECT_EQ(real({"has_XLI", h}), 0);
+    // A library without the XLI entry points is refused.
+    EXPECT_EQ(real({"set_XLI", h, test_bfp}), 0);
+    EXPECT_EQ(real({"has_XLI", h}), 0);
+}
+
+TEST_F(xli, argument_counts_and_types) {
+    double h = make_model(0, 0);
+    EXPECT_EQ(error({"write_XLI", h}), "write_XLI requires 4 arguments.");
+    EXPECT_EQ(error({"write_XLI", h, "f", "o", 1, 2}), "write_XLI requires 4 arguments.");
+    EXPECT_EQ(error({"write_XLI", h, "f", "o", "1"}), "Expecting a scalar argument.");
+    EXPECT_EQ(error({"write_XLI", h, "f", 1}), "Expecting a character element.");
+    EXPECT_EQ(error({"set_XLI", h}), "set_XLI requires 2 arguments.");
+    EXPECT_EQ(error({"set_XLI", h, 1}), "Expecting a character element.");
+    EXPECT_EQ(error({"has_XLI", h, 1}), "has_XLI requires 1 argument.");
+    EXPECT_EQ(error({"is_nativeXLI", h, 1}), "is_nativeXLI requires 1 argument.");
+    EXPECT_EQ(error({"write_XLI"}), "An lp handle is required.");
+    EXPECT_EQ(error({"set_XLI", 7, test_xli}), "set_XLI: Invalid lp handle.");
+}
+
+// ---- BFP libraries
+
+TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
+    double h = real({"read_lp", model_lp});
+    EXPECT_EQ(real({"has_BFP", h}), 1);
+    EXPECT_EQ(real({"is_nativeBFP", h}), 1);
+    EXPECT_EQ(real({"set_BFP", h, test_bfp}), 1);
+    EXPECT_EQ(real({"has_BFP", h}), 1);
+    EXPECT_EQ(real({"is_nativeBFP", h}), 0);
+    EXPECT_NEAR(optimum(h), fixture_optimum, 1e-9);
+
+    h = real({"read_lp", model_lp});
+    EXPECT_EQ(real({"set_BFP", h, path("no_such_bfp")}), 0);
+    EXPECT_EQ(real({"is_nativeBFP", h}), 1);
+    EXPECT_EQ(real({"set_BFP", h, test_xli}), 0);
+    EXPECT_EQ(real({"is_nativeBFP", h}), 1);
+    EXPECT_EQ(real({"set_BFP", h, ""}), 0);
+    EXPECT_EQ(real({"is_nativeBFP", h}), 1);
+    EXPECT_NEAR(optimum(h), fixture_optimum, 1e-9);
+
+    EXPECT_EQ(error({"set_BFP", h}), "set_BFP requires 2 arguments.");
+    EXPECT_EQ(error({"has_BFP", h, 1}), "has_BFP requires 1 argument.");
+    EXPECT_EQ(error({"is_nativeBFP", h, 1}), "is_nativeBFP requires 1 argument.");
+}
+
+// ---- writing models
+
+// Each form read back gives the same model, except that fixed MPS keeps
+// eight characters of a name.
+TEST_F(writing, each_writer_round_trips_through_its_reader) {
+    const struct {
+        const char *writer;
+        const char *reader;
+        const char *first_column;
+    } forms[] = {
+        {"write_lp", "read_lp", "quantity_of_x"},
+        {"write_LP", "read_lp", "quantity_of_x"},
+        {"write_mps", "read_mps", "quantity"},
+        {"write_MPS", "read_mps", "quantity"},
+        {"write_freemps", "read_freemps", "quantity_of_x"},
+        {"write_freeMPS", "read_freemps", "quantity_of_x"},
+    };
+    for (const auto &f : forms) {
+        SCOPED_TRACE(f.writer);
+        double original = real({"read_lp", model_lp});
+        ok({"set_col_name", original, 1, "quantity_of_x"});
+        std::string file = path(std::string(f.writer) + ".out");
+        EXPECT_EQ(real({f.writer, original, file}), 1);
+        double copy = real({f.reader, file});
+        EXPECT_EQ(ok({"get_col_name", copy, 1})[0].text(), f.first_column);
+        ok({"set_col_name", copy, 1, "x"});
+        ok({"set_col_name", original, 1, "x"});
+        EXPECT_EQ(describe(copy), describe(original));
+        EXPECT_NEAR(optimum(copy), fixture_optimum, 1e-9);
+        ok({"delete_lp", copy});
+        ok({"delete_lp", original});
+    }
+}
+
+TEST_F(writing, a_write_lp_solve_refuses_answers_0) {
+    double h = real({"read_lp", model_lp});
+    for (const char *writer : {"write_lp", "write_mps", "write_freemps", "write_XLI"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_EQ(real({writer, h, ""}), 0);
+        EXPECT_EQ(real({writer, h, path("no_dir/model")}), 0);
+    }
+    EXPECT_EQ(error({"write_lp", h}), "write_lp requires 2 arguments.");
+    EXPECT_EQ(error({"write_MPS", h, "a", "b"}), "write_MPS requires 2 arguments.");
+    EXPECT_EQ(error({"write_freeMPS", h, 1}), "Expecting a character element.");
+    EXPECT_EQ(error({"write_LP", 3, "x"}), "write_LP: Invalid lp handle.");
+}
+
+// ---- output file and printers
+
+TEST_F(printing, set_outputfile_sends_lp_solve_s_output_to_a_file_until_unset) {
+    double h = make_model(0, 0);
+    EXPECT_EQ(printed_by(h, {{"print_str", h, "to the file"}}), "to the file");
+    host.take_printed();
+
+    // An empty name sends the output back to standard output.
+    EXPECT_EQ(real({"set_outputfile", h, ""}), 1);
+    ::testing::internal::CaptureStdout();
+    ok({"print_str", h, "to standard output"});
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
+
+    EXPECT_EQ(real({"set_outputfile", h, path("no_dir/out.txt")}), 0);
+    EXPECT_EQ(error({"set_outputfile", h}), "set_outputfile requires 2 arguments.");
+    EXPECT_EQ(error({"set_outputfile", h, 0}), "Expecting a character element.");
+}
+
+TEST_F(printing, print_str_prints_at_most_199_characters) {
+    double h = make_model(0, 0);
+    std::string text;
+    for (int i = 0; i < 250; ++i) text += static_cast<char>('a' + i % 26);
+    EXPECT_EQ(printed_by(h, {{"print_str", h, text}}), text.substr(0, 199));
+    EXPECT_EQ(printed_by(h, {{"print_str", h, ""}}), "");
+    EXPECT_EQ(error({"print_str", h}), "print_str requires 2 arguments.");
+    EXPECT_EQ(error({"print_str", h, 5}), "Expecting a character element.");
+}
+
+TEST_F(printing, solution_and_constraints_print_in_the_columns_asked_for) {
+    double h = real({"read_lp", model_lp});
+    optimum(h);
+    const std::string variables_in_one =
+        "\nActual values of the variables:\n"
+        "x                            2.75\n"
+        "y                               3\n"
+        "z                           -0.25\n";
+    const std::string variables_in_two =
+        "\nActual values of the variables:\n"
+        "x                            2.75       y                               3\n"
+        "z                           -0.25       ";
+    const std::string constraints_in_one =
+        "\nActual values of the constraints:\n"
+        "demand                        5.5\n"
+        "spread                      -0.25\n"
+        "mix                             2\n";
+    const std::string constraints_in_two =
+        "\nActual values of the constraints:\n"
+        "demand                        5.5       spread                      -0.25\n"
+        "mix                             2       ";
+    EXPECT_EQ(printed_by(h, {{"print_solution", h}}), variables_in_one);
+    EXPECT_EQ(printed_by(h, {{"print_solution", h, 2.9}}), variables_in_two);
+    EXPECT_EQ(printed_by(h, {{"print_constraints", h}}), constraints_in_one);
+    EXPECT_EQ(printed_by(h, {{"print_constraints", h, 2}}), constraints_in_two);
+    EXPECT_EQ(error({"print_solution", h, 1, 2}), "print_solution requires 2 arguments.");
+    EXPECT_EQ(error({"print_constraints", h, 1, 2}), "print_constraints requires 2 arguments.");
+    EXPECT_EQ(error({"print_solution", h, "2"}), "Expecting a scalar argument.");
+}
+
+TEST_F(printing, each_printer_prints_its_part_of_the_model) {
+    double h = real({"read_lp", model_lp});
+    EXPECT_EQ(printed_by(h, {{"print_lp", h}}),
+              "Model name: \n"
+              "                 x        y        z \n"
+              "Minimize         3        2        4 \n"
+              "demand           1        1        1 >=      5.5\n"
+              "spread           1       -1        0 >=       -2  upbo =        3\n"
+              "mix              1        0        3 >=        2\n"
+              "Type          Real      Int     Real \n"
+              "upbo             4      Inf        6 \n"
+              "lowbo            0        0       -1 \n");
+    optimum(h);
+    EXPECT_EQ(printed_by(h, {{"print_objective", h}}),
+              "\nValue of objective function: 13.25000000\n");
+    EXPECT_EQ(printed_by(h, {{"print_scales", h}}).rfind("\nScale factors:\nR0 ", 0), 0u);
+    EXPECT_EQ(printed_by(h, {{"print_tableau", h}}).rfind("\nTableau at iter 5:\n", 0), 0u);
+
+    double lp = real({"read_XLI", test_xli, "model.x"});
+    optimum(lp);
+    EXPECT_EQ(printed_by(lp, {{"print_duals", lp}}),
+              "\nObjective function limits:\n"
+              "                                 From            Till       FromValue\n"
+              "x                                 0.5               3          -1e+30\n"
+              "y                           0.3333333               2          -1e+30\n"
+              "\nDual values with from - till limits:\n"
+              "                           Dual value            From            Till\n"
+              "c1                                0.4               2              12\n"
+              "c2                                0.2               2              12\n"
+              "x                                   0          -1e+30           1e+30\n"
+              "y                                   0          -1e+30           1e+30\n");
+
+    for (const char *printer : {"print_lp", "print_objective", "print_duals", "print_scales",
+                                "print_tableau"})
+        EXPECT_EQ(error({printer, h, 1}), std::string(printer) + " requires 1 argument.");
+}
+
+TEST_F(printing, print_debugdump_writes_the_dump_and_answers_lp_solve_s_boolean) {
+    double h = real({"read_lp", model_lp});
+    EXPECT_EQ(real({"print_debugdump", h, path("dump.txt")}), 1);
+    EXPECT_EQ(read_file(path("dump.txt")).rfind("\nGENERAL INFORMATION\n", 0), 0u);
+    EXPECT_EQ(real({"print_debugdump", h, path("no_dir/dump.txt")}), 0);
+    EXPECT_EQ(real({"print_debugdump", h, ""}), 0);
+    EXPECT_EQ(error({"print_debugdump", h}), "print_debugdump requires 2 arguments.");
+}
+
+}  // namespace

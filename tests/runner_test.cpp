@@ -1,0 +1,390 @@
+// kestrix-run, the built program, run on scripts: what it shows, what it
+// reports, and how it finds the plug-in.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct run_result {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const fs::path &path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void write_file(const fs::path &path, const std::string &text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A folder of its own for every test, removed afterwards.
+class runner : public ::testing::Test {
+protected:
+    fs::path folder;
+
+    void SetUp() override {
+        std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        std::replace(name.begin(), name.end(), '/', '_');
+        folder = fs::temp_directory_path() /
+                 ("kestrix-run-" + std::to_string(getpid()) + "-" + name);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    // Runs kestrix-run with these arguments in `cwd`, input on standard input
+    // and `environment` ("NAME=value") added; KESTRIX_LIBRARY is unset unless given.
+    run_result run(const std::vector<std::string> &arguments, const std::string &input = "",
+                   const std::vector<std::string> &environment = {}, fs::path cwd = {}) {
+        if (cwd.empty()) cwd = folder;
+        write_file(folder / "stdin", input);
+        pid_t child = fork();
+        if (child == 0) {
+            unsetenv("KESTRIX_LIBRARY");
+            for (const std::string &setting : environment) putenv(const_cast<char *>(setting.c_str()));
+            int in = open((folder / "stdin").c_str(), O_RDONLY);
+            int out = open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            int err = open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+            dup2(in, 0);
+            dup2(out, 1);
+            dup2(err, 2);
+            std::vector<char *> argv{const_cast<char *>(KESTRIX_RUNNER)};
+            for (const std::string &a : arguments) argv.push_back(const_cast<char *>(a.c_str()));
+            argv.push_back(nullptr);
+            execv(KESTRIX_RUNNER, argv.data());
+            _exit(127);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+                read_file(folder / "stdout"), read_file(folder / "stderr")};
+    }
+
+    // Runs a script file named script.kx.
+    run_result run_script(const std::string &script, const std::vector<std::string> &options = {}) {
+        write_file(folder / "script.kx", script);
+        std::vector<std::string> arguments = options;
+        arguments.push_back("script.kx");
+        return run(arguments);
+    }
+
+    // A script that must run clean; returns what it showed.
+    std::string shown(const std::string &script) {
+        run_result r = run_script(script);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        return r.out;
+    }
+};
+
+TEST_F(runner, values_show_with_their_name_shape_and_type) {
+    EXPECT_EQ(shown("x = 36\n"
+                    "v = [0; 1.5; 1]\n"
+                    "m = [1, -20, 3; 4 5 6]\n"
+                    "n = [-1.5 inf -Inf nan 1e30 0.1 1e15 123456789012345]\n"
+                    "e = []\n"
+                    "row = [1 2 3];\n"
+                    "k = int([1.9, -2.7])\n"
+                    "f = float([0.1 1e39])\n"
+                    "s = 'it''s'\n"
+                    "d = \"say \"\"hi\"\"\"\n"
+                    "t = ''\n"
+                    "c = ['ab '; 'xyz']\n"
+                    "row\n"
+                    "row;\n"
+                    "[7 8]\n"),
+              "x = 36\n"
+              "v =\n"
+              "     0\n"
+              "   1.5\n"
+              "     1\n"
+              "m =\n"
+              "     1  -20    3\n"
+              "     4    5    6\n"
+              "n =\n"
+              "              -1.5              Inf             -Inf              NaN            "
+              "1e+30              0.1            1e+15  123456789012345\n"
+              "e = [](0x0)\n"
+              "k (int) =\n"
+              "    1  -2\n"
+              "f (float) =\n"
+              "   0.1  Inf\n"
+              "s = 'it''s'\n"
+              "d = 'say \"hi\"'\n"
+              "t = ''\n"
+              "c =\n"
+              "   'ab '\n"
+              "   'xyz'\n"
+              "row =\n"
+              "   1  2  3\n"
+              "ans =\n"
+              "   7  8\n");
+}
+
+TEST_F(runner, matrices_join_their_elements) {
+    struct case_t {
+        const char *matrix;
+        const char *shown;
+    };
+    const case_t cases[] = {
+        {"[1 -2]", "x =\n    1  -2\n"},
+        {"[1,2\n3,4]", "x =\n   1  2\n   3  4\n"},
+        {"[\n  1 2  # first row\n\n  3 4;\n]", "x =\n   1  2\n   3  4\n"},
+        {"[a, a]", "x =\n   1  2  1  2\n"},
+        {"[a; 5 6]", "x =\n   1  2\n   5  6\n"},
+        {"[[], a, []]", "x =\n   1  2\n"},
+        {"[[]; []]", "x = [](0x0)\n"},
+        {"['ab', 'c'; 'xyz']", "x =\n   'abc'\n   'xyz'\n"},
+        {"['', 'ab']", "x = 'ab'\n"},
+        {"[int(1) int(2)]", "x (int) =\n   1  2\n"},
+        {"[int(1) 2.5]", "x =\n     1  2.5\n"},
+        {"[float(0.5); float(2)]", "x (float) =\n   0.5\n     2\n"},
+    };
+    for (const case_t &c : cases)
+        EXPECT_EQ(shown(std::string("a = [1 2];\nx = ") + c.matrix + "\n"), c.shown) << c.matrix;
+}
+
+// Each script fails at its last line, after the lines before it ran.
+TEST_F(runner, script_faults_name_the_place_and_stop_the_script) {
+    struct case_t {
+        const char *last_line;
+        const char *message;
+    };
+    const case_t cases[] = {
+        {"y = z", "script.kx:2:5: unknown variable 'z'"},
+        {"kestrix('make_lp', q, 1)", "script.kx:2:20: unknown variable 'q'"},
+        {"y = [1, 2", "script.kx:2:5: syntax error: '[' is not closed"},
+        {"y = 'abc", "script.kx:2:5: syntax error: text is not closed on its line"},
+        {"y = 1 2", "script.kx:2:7: syntax error: one statement a line: unexpected '2'"},
+        {"y = 1; z = 2", "script.kx:2:8: syntax error: one statement a line: unexpected 'z'"},
+        {"y = - 1", "script.kx:2:5: syntax error: '-' stands only right before a number"},
+        {"y = -x", "script.kx:2:5: syntax error: '-' stands only right before a number"},
+        {"y = 2x", "script.kx:2:5: syntax error: malformed number '2x'"},
+        {"y = 1e+", "script.kx:2:5: syntax error: malformed number '1e+'"},
+        {"y = 1.2.3", "script.kx:2:5: syntax error: malformed number '1.2.3'"},
+        {"y = $", "script.kx:2:5: syntax error: unexpected character '$'"},
+        {"y =", "script.kx:2:4: syntax error: expected a value, not end of line"},
+        {"y = (1)", "script.kx:2:5: syntax error: expected a value, not '('"},
+        {"y = [1, ]", "script.kx:2:9: syntax error: expected a value, not ']'"},
+        {"y = [1 2)", "script.kx:2:9: syntax error: unexpected ')'"},
+        {"y = [1 2] 3", "script.kx:2:11: syntax error: one statement a line: unexpected '3'"},
+        {"y = [1 2\n3) 4]", "script.kx:3:2: syntax error: unexpected ')'"},
+        {"y = 1]", "script.kx:2:6: syntax error: unexpected ']'"},
+        {"y = [1 'a']", "script.kx:2:8: a matrix cannot mix texts and numbers"},
+        {"y = [1 z]", "script.kx:2:8: unknown variable 'z'"},
+        {"kestrix('make_lp', 0, 0", "script.kx:2:24: syntax error: expected ')', not end of line"},
+        {"y = [1, kestrix('x')]",
+         "script.kx:2:9: syntax error: a kestrix call stands alone on the right of '='"},
+        {"[a, b] = [1 2]", "script.kx:2:10: syntax error: several names need a kestrix call on the right"},
+        {"[a, 1] = kestrix('print_handle')",
+         "script.kx:2:5: syntax error: expected a name on the left of '=', not '1'"},
+        {"int = 3", "script.kx:2:1: syntax error: 'int' cannot be assigned"},
+        {"y = ['ab'; 'xyz']", "script.kx:2:12: rows of a matrix differ in width: 2 and 3 columns"},
+        {"y = [[1; 2], 3]", "script.kx:2:14: elements side by side differ in rows: 2 and 1"},
+        {"y = ['a', 1]", "script.kx:2:11: a matrix cannot mix texts and numbers"},
+        {"y = int('a')", "script.kx:2:5: int() takes numbers, not a text"},
+        {"y = int([1 3e9])", "script.kx:2:5: int() takes numbers in the int32 range, not 3000000000"},
+        {"y = int(nan)", "script.kx:2:5: int() takes numbers in the int32 range, not NaN"},
+    };
+    for (const case_t &c : cases) {
+        run_result r = run_script(std::string("x = 1\n") + c.last_line + "\nafter = 2\n");
+        EXPECT_EQ(r.status, 1) << c.last_line;
+        EXPECT_EQ(r.out, "x = 1\n") << c.last_line;
+        EXPECT_EQ(r.err, std::string(c.message) + "\n") << c.last_line;
+    }
+}
+
+TEST_F(runner, a_kestrix_error_stops_the_script_at_the_line_of_its_statement) {
+    run_result r = run_script(
+        "h = kestrix('make_lp', 0, 2);\n"
+        "kestrix('delete_lp', h);\n"
+        "kestrix('delete_lp', [h\n"
+        "  ]);\n"
+        "x = 1\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "script.kx:3: kestrix: delete_lp: Invalid lp handle.\n");
+
+    r = run_script("kestrix('make_lp', 1)\n");
+    EXPECT_EQ(r.err, "script.kx:1: kestrix: make_lp requires 2 arguments.\n");
+    r = run_script("kestrix(3)\n");
+    EXPECT_EQ(r.err, "script.kx:1: kestrix: Expecting a character element.\n");
+    r = run_script("kestrix('no_such')\n");
+    EXPECT_EQ(r.err, "script.kx:1: kestrix: no_such: Unimplemented.\n");
+}
+
+TEST_F(runner, names_on_the_left_ask_for_as_many_results) {
+    EXPECT_EQ(shown("kestrix('make_lp', 0, 2)\n"
+                    "kestrix('make_lp', 0, 2);\n"
+                    "[handles] = kestrix('print_handle')\n"
+                    "kestrix('delete_lp', 0)\n"
+                    "ans\n"),
+              "ans = 0\n"
+              "handles =\n"
+              "   0\n"
+              "   1\n"
+              "ans = 1\n");
+    EXPECT_EQ(shown("h = kestrix('make_lp', 0, 1);\n"
+                    "kestrix('set_verbose', h, 1);\n"
+                    "kestrix('solve', h);\n"
+                    "[obj, x, duals, ok] = kestrix('get_solution', h)\n"),
+              "obj = 0\n"
+              "x = 0\n"
+              "duals = [](0x1)\n"
+              "ok = 1\n");
+    run_result r = run_script("h = kestrix('make_lp', 0, 1);\n"
+                              "[a, b, c, d, e] = kestrix('get_solution', h)\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script.kx:2: kestrix created no value for 'e'\n");
+    r = run_script("h = 5;\n[h, s] = kestrix('make_lp', 0, 2)\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script.kx:2: kestrix created no value for 's'\n");
+    r = run_script("r = kestrix('make_lp', 0, 0);\nr = kestrix('delete_lp', r)\n");
+    EXPECT_EQ(r.err, "script.kx:2: kestrix created no value for 'r'\n");
+}
+
+TEST_F(runner, the_print_service_writes_to_standard_output) {
+    const std::string banner =
+        "kestrix  O-Matrix Interface version 5.1.0.0\n"
+        "using lpsolve version 5.5.2.5\n\n"
+        "Usage: [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)\n";
+    EXPECT_EQ(shown("x = 1\nkestrix()\ny = 2\n"), "x = 1\n" + banner + "y = 2\n");
+
+    run_result r = run_script("u = kestrix()\n", {"--no-print"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "u = 'kestrix  O-Matrix Interface version 5.1.0.0\n"
+                     "using lpsolve version 5.5.2.5\n\n"
+                     "Usage: [ret1, ret2, ...] = kestrix(''functionname'', arg1, arg2, ...)\n"
+                     "\nNo printing capability to command window available.\n"
+                         "You need to upgrade to version 5.8 for this feature.'\n");
+}
+
+TEST_F(runner, standard_input_is_a_script_unless_it_is_a_terminal) {
+    for (const std::vector<std::string> &arguments : {std::vector<std::string>{}, {"-"}}) {
+        run_result r = run(arguments, "x = [1 2]\ny = q\nz = 3\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "x =\n   1  2\n");
+        EXPECT_EQ(r.err, "<stdin>:2:5: unknown variable 'q'\n");
+    }
+    run_result r = run({}, "");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out + r.err, "");
+}
+
+TEST_F(runner, the_plug_in_comes_from_the_option_the_environment_or_beside_the_program) {
+    const std::string built = fs::path(KESTRIX_RUNNER).parent_path() / "libkestrix.so";
+    write_file(folder / "script.kx", "v = kestrix('lp_solve_version')\n");
+    const std::string works = "v = '5.5.2.5'\n";
+    const std::string missing =
+        "kestrix-run: cannot load the plug-in: /nowhere/libkestrix.so: cannot open shared object "
+        "file: No such file or directory\n";
+
+    EXPECT_EQ(run({"script.kx"}).out, works);
+    run_result r = run({"--library", "/nowhere/libkestrix.so", "script.kx"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, missing);
+    r = run({"script.kx"}, "", {"KESTRIX_LIBRARY=/nowhere/libkestrix.so"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, missing);
+    r = run({"--library", built, "script.kx"}, "", {"KESTRIX_LIBRARY=/nowhere/libkestrix.so"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, works);
+}
+
+TEST_F(runner, it_will_not_start_on_a_bad_command_line) {
+    run_result r = run({"nope.kx"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kestrix-run: cannot open nope.kx: No such file or directory\n");
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"--bogus"}, {"a.kx", "b.kx"}, {"--library"}}) {
+        r = run(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("usage: kestrix-run [--library PATH] [--no-print] [FILE | -]\n", 0), 0u);
+    }
+}
+
+// On a terminal: a prompt before every statement, another inside an open
+// matrix, and faults reported without stopping.
+TEST_F(runner, the_prompt_goes_on_after_faults) {
+    int terminal = -1;
+    pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        termios settings;
+        tcgetattr(0, &settings);
+        settings.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+        tcsetattr(0, TCSANOW, &settings);
+        unsetenv("KESTRIX_LIBRARY");
+        execl(KESTRIX_RUNNER, KESTRIX_RUNNER, static_cast<char *>(nullptr));
+        _exit(127);
+    }
+    // Typing starts at the first prompt, once echo is off.
+    std::string screen;
+    char buffer[512];
+    for (ssize_t n; screen.size() < 3 && (n = read(terminal, buffer, sizeof buffer)) > 0;)
+        screen.append(buffer, n);
+    const std::string input = "x = [1\n2]\ny = q\nkestrix('delete_lp', 0)\nx;\nx\n\x04";
+    ASSERT_EQ(write(terminal, input.data(), input.size()), static_cast<ssize_t>(input.size()));
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
+    EXPECT_EQ(screen,
+              ">> .. x =\n   1\n   2\n"
+              ">> <stdin>:3:5: unknown variable 'q'\n"
+              ">> <stdin>:4: kestrix: delete_lp: Invalid lp handle.\n"
+              ">> >> x =\n   1\n   2\n"
+              ">> \n");
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// ---- the examples: each runs clean and shows what its .out file holds
+
+std::vector<std::string> example_names() {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(fs::path(KESTRIX_SOURCE_DIR) / "examples"))
+        if (entry.path().extension() == ".kx") names.push_back(entry.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class example : public runner, public ::testing::WithParamInterface<std::string> {};
+
+// Run as the README says, from the top folder, here a copy of it whose
+// examples folder is the real one, so that written files stay out of the tree.
+TEST_P(example, shows_its_expected_output) {
+    const fs::path examples = fs::path(KESTRIX_SOURCE_DIR) / "examples";
+    fs::create_directory_symlink(examples, folder / "examples");
+    run_result r = run({"examples/" + GetParam() + ".kx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out, read_file(examples / (GetParam() + ".out")));
+}
+
+INSTANTIATE_TEST_SUITE_P(runner, example, ::testing::ValuesIn(example_names()),
+                         [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
+
+}  // namespace

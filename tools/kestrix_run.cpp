@@ -1,0 +1,87 @@
+// kestrix-run: runs a script of kestrix calls, or reads them at a prompt,
+// through the reference host.
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+
+#include "reference_host.h"
+#include "session.h"
+
+namespace {
+
+constexpr char usage[] =
+    "usage: kestrix-run [--library PATH] [--no-print] [FILE | -]\n"
+    "Runs the kestrix calls of FILE, or of standard input (with a prompt on a terminal).\n"
+    "  --library PATH  the plug-in to load (else $KESTRIX_LIBRARY, else libkestrix.so\n"
+    "                  next to kestrix-run)\n"
+    "  --no-print      call the plug-in without a print service\n";
+
+// Exit statuses: 0 ran clean, 1 the script failed, 2 it could not start.
+constexpr int cannot_start = 2;
+
+std::string library_next_to_program() {
+    char path[PATH_MAX];
+    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0) return "libkestrix.so";
+    std::string program(path, static_cast<std::size_t>(length));
+    return program.substr(0, program.rfind('/') + 1) + "libkestrix.so";
+}
+
+int fail_to_start(const std::string &message) {
+    std::fprintf(stderr, "kestrix-run: %s\n", message.c_str());
+    return cannot_start;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    std::string library;
+    std::string script;
+    bool print_service = true;
+    for (int k = 1; k < argc; ++k) {
+        std::string option = argv[k];
+        if (option == "--library" && k + 1 < argc) {
+            library = argv[++k];
+        } else if (option == "--no-print") {
+            print_service = false;
+        } else if (option == "--help" || option == "-h") {
+            std::fputs(usage, stdout);
+            return 0;
+        } else if ((option.empty() || option[0] != '-' || option == "-") && script.empty()) {
+            script = option;
+        } else {
+            std::fputs(usage, stderr);
+            return cannot_start;
+        }
+    }
+    if (library.empty()) {
+        const char *from_environment = std::getenv("KESTRIX_LIBRARY");
+        library = from_environment && *from_environment ? from_environment : library_next_to_program();
+    }
+
+    bool from_stdin = script.empty() || script == "-";
+    std::ifstream file;
+    if (!from_stdin) {
+        file.open(script);
+        if (!file) return fail_to_start("cannot open " + script + ": " + std::strerror(errno));
+    }
+    std::istream &input = from_stdin ? std::cin : file;
+
+    try {
+        kestrix_host::plugin host(library);
+        host.set_print_service(print_service);
+        host.set_print_to_stdout(true);
+        kestrix_run::session session(host, from_stdin ? "<stdin>" : script);
+        return session.run(input, from_stdin && isatty(STDIN_FILENO));
+    } catch (const std::runtime_error &e) {
+        return fail_to_start(e.what());
+    }
+}

@@ -1,0 +1,39 @@
+// Runs script statements against the plug-in through the reference host and
+// keeps the script's variables.
+#pragma once
+
+#include <istream>
+#include <map>
+#include <string>
+
+#include "reference_host.h"
+#include "script.h"
+
+namespace kestrix_run {
+
+class session {
+public:
+    // source names the script in messages ("FILE:LINE: ...").
+    session(kestrix_host::plugin &host, std::string source);
+
+    // Runs every statement of input. A script stops at its first failure and
+    // answers 1; interactive input shows a prompt and goes on after failures.
+    // Answers 0 when the input ran to its end.
+    int run(std::istream &input, bool interactive);
+
+private:
+    bool run_tokens(const std::vector<token> &tokens);  // false when it failed (reported)
+    void run_statement(const statement &s);
+    bool run_call(const statement &s);
+    kestrix_host::value evaluate(const expression &e);
+    kestrix_host::value concatenate(const expression &matrix);
+    kestrix_host::value convert(const expression &e);  // int() and float()
+    void assign(const std::string &name, const kestrix_host::value &v, bool quiet);
+    void report(position where, const std::string &message);
+
+    kestrix_host::plugin &host_;
+    std::string source_;
+    std::map<std::string, kestrix_host::value> variables_;
+};
+
+}  // namespace kestrix_run
