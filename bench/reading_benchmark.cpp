@@ -1,7 +1,7 @@
-// Reading the n x n test model back: the whole matrix, every row and every
-// column one call each, and the name lists (column names given, row names
-// lp_solve's automatic ones), each beside the same lp_solve calls made
-// directly into buffers made once.
+// Reading the n x n test model back: the whole matrix, every row, column and
+// element one call each, the upper bounds as one vector, and the name lists
+// (column names given, row names lp_solve's automatic ones), each beside the
+// same lp_solve calls made directly into buffers made once.
 #include <algorithm>
 #include <string>
 
@@ -89,6 +89,13 @@ std::vector<arguments> each_column(int n, double handle) {
     for (int j = 1; j <= n; ++j) calls.push_back({"get_column", handle, j});
     return calls;
 }
+std::vector<arguments> each_element(int n, double handle) {
+    std::vector<arguments> calls;
+    for (int j = 1; j <= n; ++j)
+        for (int i = 1; i <= n; ++i) calls.push_back({"mat_elm", handle, i, j});
+    return calls;
+}
+std::vector<arguments> upper_bounds(int, double handle) { return {{"get_upbo", handle}}; }
 std::vector<arguments> column_names(int, double handle) { return {{"get_col_name", handle}}; }
 std::vector<arguments> row_names(int, double handle) { return {{"get_row_name", handle}}; }
 
@@ -137,6 +144,33 @@ void get_column_each_direct(benchmark::State &state) {
     delete_lp(lp);
 }
 
+void mat_elm_each_gateway(benchmark::State &state) { read_through_host(state, each_element); }
+void mat_elm_each_entry(benchmark::State &state) { read_through_entry(state, each_element); }
+
+void mat_elm_each_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    lprec *lp = build_direct(n);
+    for (auto _ : state)
+        for (int j = 1; j <= n; ++j)
+            for (int i = 1; i <= n; ++i) benchmark::DoNotOptimize(get_mat(lp, i, j));
+    delete_lp(lp);
+}
+
+// The vector form of a per-column value: every upper bound in one call.
+void get_upbo_vector_gateway(benchmark::State &state) { read_through_host(state, upper_bounds); }
+void get_upbo_vector_entry(benchmark::State &state) { read_through_entry(state, upper_bounds); }
+
+void get_upbo_vector_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    lprec *lp = build_direct(n);
+    std::vector<double> bounds(static_cast<std::size_t>(n));
+    for (auto _ : state) {
+        for (int j = 1; j <= n; ++j) bounds[j - 1] = get_upbo(lp, j);
+        benchmark::DoNotOptimize(bounds.data());
+    }
+    delete_lp(lp);
+}
+
 void get_col_names_gateway(benchmark::State &state) { read_through_host(state, column_names); }
 void get_col_names_entry(benchmark::State &state) { read_through_entry(state, column_names); }
 void get_row_names_gateway(benchmark::State &state) { read_through_host(state, row_names); }
@@ -156,12 +190,19 @@ const int registered = [] {
                     paired("get_mat_whole", "entry", get_mat_whole_entry),
                     paired("get_mat_whole", "direct", get_mat_whole_direct)})
         b->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
+    for (auto *b : {paired("mat_elm_each", "gateway", mat_elm_each_gateway),
+                    paired("mat_elm_each", "entry", mat_elm_each_entry),
+                    paired("mat_elm_each", "direct", mat_elm_each_direct)})
+        b->Arg(100)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
     for (auto *b : {paired("get_row_each", "gateway", get_row_each_gateway),
                     paired("get_row_each", "entry", get_row_each_entry),
                     paired("get_row_each", "direct", get_row_each_direct),
                     paired("get_column_each", "gateway", get_column_each_gateway),
                     paired("get_column_each", "entry", get_column_each_entry),
                     paired("get_column_each", "direct", get_column_each_direct),
+                    paired("get_upbo_vector", "gateway", get_upbo_vector_gateway),
+                    paired("get_upbo_vector", "entry", get_upbo_vector_entry),
+                    paired("get_upbo_vector", "direct", get_upbo_vector_direct),
                     paired("get_col_names", "gateway", get_col_names_gateway),
                     paired("get_col_names", "entry", get_col_names_entry),
                     paired("get_col_names", "direct", names_direct<get_col_name, get_Ncolumns>),

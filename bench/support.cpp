@@ -12,14 +12,26 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <string>
 
 #include "gateway/gateway.h"
 
 namespace bench {
 
+namespace {
+
+// The cases registered in pairs: only these enter the table of ratios.
+std::set<std::string> &paired_cases() {
+    static std::set<std::string> cases;
+    return cases;
+}
+
+}  // namespace
+
 benchmark::internal::Benchmark *paired(const char *case_name, const char *variant,
                                        void (*function)(benchmark::State &)) {
+    paired_cases().insert(case_name);
     return benchmark::RegisterBenchmark((std::string(case_name) + "/" + variant).c_str(), function)
         ->ComputeStatistics("min", [](const std::vector<double> &times) {
             return *std::min_element(times.begin(), times.end());
@@ -192,7 +204,7 @@ public:
             if (fastest && run.aggregate_name != "min") continue;
             const std::string &name = run.run_name.function_name;
             std::size_t slash = name.find('/');
-            if (slash == std::string::npos) continue;
+            if (slash == std::string::npos || !bench::paired_cases().count(name.substr(0, slash))) continue;
             int64_t size = run.run_name.args.empty() ? -1 : std::stoll(run.run_name.args);
             measurement &m = cases_[{name.substr(0, slash), size}][name.substr(slash + 1)];
             if (fastest || !m.fastest) m = {run.real_accumulated_time * 1e9 / run.iterations, fastest};
