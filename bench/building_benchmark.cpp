@@ -139,7 +139,7 @@ void build_columns_direct_dense(benchmark::State &state) {
 void set_mat_gateway(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     plugin host;
-    host.call({"make_lp", n, n});
+    host_call(host, {"make_lp", n, n}, state);
     const arguments replace = {"set_mat", 0, test_matrix(n)};
     for (auto _ : state)
         if (!host_call(host, replace, state)) break;

@@ -53,8 +53,8 @@ using reading_calls = std::vector<arguments> (*)(int n, double handle);
 void read_through_host(benchmark::State &state, reading_calls reading) {
     const int n = static_cast<int>(state.range(0));
     plugin host;
-    host.call({"make_lp", 0, n});
-    for (const arguments &args : building_calls(n, 0)) host.call(args);
+    host_call(host, {"make_lp", 0, n}, state);
+    for (const arguments &args : building_calls(n, 0)) host_call(host, args, state);
     const std::vector<arguments> calls = reading(n, 0);
     for (auto _ : state)
         for (const arguments &args : calls)
@@ -65,8 +65,9 @@ void read_through_host(benchmark::State &state, reading_calls reading) {
 void read_through_entry(benchmark::State &state, reading_calls reading) {
     const int n = static_cast<int>(state.range(0));
     double handle = -1;
-    minimal_host({"make_lp", 0, n}).call(&handle);
-    for (const arguments &args : building_calls(n, handle)) minimal_host(args).call();
+    bool built = minimal_host({"make_lp", 0, n}).call(&handle);
+    for (const arguments &args : building_calls(n, handle)) built = built && minimal_host(args).call();
+    if (!built) state.SkipWithError(msg_buf);
     std::vector<minimal_host> calls;
     for (const arguments &args : reading(n, handle)) calls.emplace_back(args);
     for (auto _ : state)
