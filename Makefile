@@ -32,13 +32,12 @@ test-asan: deps
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
-# Errors and definite leaks fail the run.
-VALGRIND = valgrind --quiet --error-exitcode=1 --leak-check=full \
-  --errors-for-leak-kinds=definite --show-leak-kinds=definite
+# The suite under valgrind's memcheck, its test suites side by side: errors
+# and definite leaks fail the run. The suppressions name faults inside
+# lp_solve and the dynamic loader, each with its reason.
 memcheck: build
 	@scripts/install-deps valgrind
-	$(VALGRIND) $(BUILD)/kestrix_internal_tests --gtest_brief=1
-	$(VALGRIND) $(BUILD)/kestrix_tests --gtest_brief=1
+	scripts/memcheck $(JOBS) $(BUILD)/kestrix_internal_tests $(BUILD)/kestrix_tests
 
 # The call-sequence fuzzer (clang, libFuzzer, ASan + UBSan): FUZZ_SECONDS of
 # fuzzing from the seed corpus; FUZZ_JOBS parallel workers.
@@ -57,9 +56,12 @@ fuzz: deps
 	  -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -print_final_stats=1 \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 
-# The speed benchmarks, on the optimised build.
+# The speed benchmarks on the optimised build: every case through the
+# reference host beside the same lp_solve calls made directly, then the table
+# of ratios. Repetitions run interleaved, so a busy machine slows both sides
+# of a ratio alike.
 bench: build
-	$(BUILD)/kestrix_benchmarks
+	$(BUILD)/kestrix_benchmarks --benchmark_enable_random_interleaving=true
 
 # The Python package against this build, with Debian's interpreter, NumPy and pytest.
 PYTHON ?= /usr/bin/python3
@@ -73,7 +75,7 @@ test-python: build
 
 bench-python: build
 	@scripts/install-deps python3-numpy
-	cd python && $(python_env) $(PYTHON) benchmarks/call_cost.py
+	cd python && $(python_env) PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.

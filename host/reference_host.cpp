@@ -135,18 +135,29 @@ struct arg_slot {
 };
 static_assert(sizeof(arg_slot) == KESTRIX_SLOT_SIZE, "slots are 32 bytes apart");
 
+// The jump buffer is left unset until setjmp fills it: clearing its 200
+// bytes on every call would cost more than the rest of the call.
 struct active_call {
     std::jmp_buf leave;
     std::string error_name;
     std::string error;
-    std::string *printed;
-    bool print_to_stdout;
-    int fail_alloc_at;
-    int fail_print_at;
-    int alloc_count;
-    int print_count;
+    std::string *printed = nullptr;
+    bool print_to_stdout = false;
+    int fail_alloc_at = 0;
+    int fail_print_at = 0;
+    int alloc_count = 0;
+    int print_count = 0;
 };
 active_call *current = nullptr;
+
+// The descriptors and slots of a call, kept for the next one so that a call
+// allocates nothing of its own; a call made while another runs starts empty.
+struct call_buffers {
+    std::vector<value_descriptor> args;
+    std::vector<arg_slot> slots;
+    std::vector<value_descriptor> results;
+};
+call_buffers spare_buffers;
 
 value_descriptor *resolve_arg(void *slot) { return static_cast<arg_slot *>(slot)->descriptor; }
 
@@ -241,10 +252,12 @@ std::string plugin::take_printed() {
 
 call_result plugin::call(const std::vector<value> &args, int result_count) {
     if (!entry_) throw std::logic_error("the plug-in is not loaded");
-    std::vector<value_descriptor> arg_descriptors(args.size());
-    std::vector<arg_slot> slots(args.size());
+    call_buffers buffers = std::move(spare_buffers);
+    std::vector<arg_slot> &slots = buffers.slots;
+    buffers.args.resize(args.size());
+    slots.resize(args.size());
     for (std::size_t k = 0; k < args.size(); ++k) {
-        value_descriptor &d = arg_descriptors[k];
+        value_descriptor &d = buffers.args[k];
         std::memset(&d, 0x5A, sizeof d);  // host bytes the plug-in must leave alone
         d.rows = args[k].rows();
         d.cols = args[k].cols();
@@ -253,10 +266,11 @@ call_result plugin::call(const std::vector<value> &args, int result_count) {
         slots[k].descriptor = &d;
         std::memset(slots[k].poison, 0xA5, sizeof slots[k].poison);
     }
-    std::vector<value_descriptor> results(static_cast<std::size_t>(result_count > 1 ? result_count : 1));
+    std::vector<value_descriptor> &results = buffers.results;
+    results.resize(static_cast<std::size_t>(result_count > 1 ? result_count : 1));
     for (value_descriptor &d : results) std::memset(&d, 0, sizeof d);
 
-    active_call state{};
+    active_call state;
     state.printed = &printed_;
     state.print_to_stdout = print_to_stdout_;
     state.fail_alloc_at = fail_alloc_at_;
@@ -264,7 +278,7 @@ call_result plugin::call(const std::vector<value> &args, int result_count) {
     active_call *outer = current;
     current = &state;
     bool returned = invoke(reinterpret_cast<entry_function>(entry_), static_cast<int32_t>(args.size()),
-                           result_count, results.data(), slots.empty() ? nullptr : slots.data(),
+                           result_count, results.data(), args.empty() ? nullptr : slots.data(),
                            print_service_ ? print_text : nullptr);
     current = outer;
     last_alloc_count_ = state.alloc_count;
@@ -272,12 +286,14 @@ call_result plugin::call(const std::vector<value> &args, int result_count) {
 
     call_result outcome;
     outcome.failed = !returned;
-    outcome.error_name = state.error_name;
-    outcome.error = state.error;
+    outcome.error_name = std::move(state.error_name);
+    outcome.error = std::move(state.error);
+    outcome.results.reserve(results.size());
     for (value_descriptor &d : results) {
         outcome.results.push_back(returned ? value::of_descriptor(d) : value());
         free_value(&d);
     }
+    spare_buffers = std::move(buffers);
     return outcome;
 }
 

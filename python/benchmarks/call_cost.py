@@ -31,9 +31,9 @@ def main():
     # The host call alone: descriptors built once, no conversion either way.
     lib, plugin = kestrix._session
     values = [_values.to_host(v, k) for k, v in enumerate(("get_Nrows", h))]
-    descriptors = (_host.Descriptor * 2)()
-    for d, (rows, cols, host_type, array) in zip(descriptors, values):
-        d.rows, d.cols, d.type, d.data = rows, cols, host_type, array.ctypes.data
+    descriptors = (_host.Argument * 2)()
+    for d, (rows, cols, host_type, data) in zip(descriptors, values):
+        d.rows, d.cols, d.type, d.data = rows, cols, host_type, data
 
     def host_call():
         lib.khost_release(lib.khost_call(plugin, 2, descriptors, 1))

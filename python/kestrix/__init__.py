@@ -27,6 +27,7 @@ $KESTRIX_HOST_LIBRARY, else the build's libkestrix_host_c.so.
 """
 
 import ctypes
+import os
 import sys
 import threading
 
@@ -89,9 +90,9 @@ def call(name, *args, nout=1):
     if isinstance(nout, bool) or not isinstance(nout, int) or nout < 0:
         raise ValueError("nout must be a non-negative integer")
     values = [_values.to_host(v, k) for k, v in enumerate((name,) + args)]
-    descriptors = (_host.Descriptor * len(values))()
-    for d, (rows, cols, host_type, array) in zip(descriptors, values):
-        d.rows, d.cols, d.type, d.data = rows, cols, host_type, array.ctypes.data
+    descriptors = (_host.Argument * len(values))()
+    for d, (rows, cols, host_type, data) in zip(descriptors, values):
+        d.rows, d.cols, d.type, d.data = rows, cols, host_type, data
 
     with _lock:
         if _session is None:
@@ -130,7 +131,7 @@ def _load_locked(library, host_library):
     global _session
     lib = _host.load_host_library(host_library)
     reason = ctypes.create_string_buffer(512)
-    path = None if library is None else str(library).encode()
+    path = None if library is None else os.fsencode(library)
     plugin = lib.khost_open(path, reason, len(reason))
     if not plugin:
         raise OSError(reason.value.decode("utf-8", "replace"))

@@ -9,20 +9,30 @@ VT_CHAR, VT_INT, VT_FLOAT, VT_DOUBLE = 1, 2, 3, 4
 _POINTER_SIZE = ctypes.sizeof(ctypes.c_void_p)
 
 
-class Descriptor(ctypes.Structure):
-    """The host's 32-byte value record; data is stored column by column."""
-
-    _fields_ = [
+def _descriptor_fields(data_type):
+    return [
         ("rows", ctypes.c_int32),
         ("cols", ctypes.c_int32),
         ("_reserved_a", ctypes.c_ubyte * (24 - 8 - _POINTER_SIZE)),
-        ("data", ctypes.c_void_p),
+        ("data", data_type),
         ("type", ctypes.c_int32),
         ("_reserved_b", ctypes.c_ubyte * 4),
     ]
 
 
-assert ctypes.sizeof(Descriptor) == 32
+class Descriptor(ctypes.Structure):
+    """The host's 32-byte value record; data is stored column by column."""
+
+    _fields_ = _descriptor_fields(ctypes.c_void_p)
+
+
+class Argument(ctypes.Structure):
+    """A Descriptor whose data is a bytes object, which the record keeps alive."""
+
+    _fields_ = _descriptor_fields(ctypes.c_char_p)
+
+
+assert ctypes.sizeof(Descriptor) == ctypes.sizeof(Argument) == 32
 
 
 class Outcome(ctypes.Structure):
@@ -52,7 +62,7 @@ def load_host_library(path=None):
     lib.khost_open.restype = ctypes.c_void_p
     lib.khost_close.argtypes = [ctypes.c_void_p]
     lib.khost_close.restype = None
-    lib.khost_call.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.POINTER(Descriptor),
+    lib.khost_call.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.POINTER(Argument),
                                ctypes.c_int32]
     lib.khost_call.restype = ctypes.POINTER(Outcome)
     lib.khost_release.argtypes = [ctypes.POINTER(Outcome)]

@@ -10,7 +10,7 @@ void add_constraint_command() {
     if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
     double rh = get_scalar_arg(4);
     sparse_vector row = get_sparse_arg<each_column>(2);
-    *result = add_constraintex(current_lp, row.count, row.values.data(), row.numbers.data(), type, rh);
+    *result = add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
 // Vector form at two vectors (lower, upper); otherwise column, lower, upper.

@@ -84,19 +84,19 @@ unsigned char set_each(int count, SetElement set_element) {
 
 // ---- sparse vector commands
 // The nonzero elements of a dense host vector, as lp_solve's "ex" functions
-// take them. One spare element: lp_solve writes through a null array even
-// when the count is 0.
+// take them; only the first count elements are set. One spare element:
+// lp_solve writes through a null array even when the count is 0.
 struct sparse_vector {
-    scratch_vector<double> values;
-    scratch_vector<int32_t> numbers;
+    double *values;
+    int32_t *numbers;
     int count;
 };
 
 template <typename Range>
 sparse_vector get_sparse_arg(int k) {
     int n = Range::count();
-    sparse_vector v{scratch_array<double>(n + 1), scratch_array<int32_t>(n + 1), 0};
-    v.count = get_sparse_vector_arg(k, v.values.data(), v.numbers.data(), Range::first, n, 0);
+    sparse_vector v{scratch_buffer<double>(n + 1), scratch_buffer<int32_t>(n + 1), 0};
+    v.count = get_sparse_vector_arg(k, v.values, v.numbers, Range::first, n, 0);
     return v;
 }
 
@@ -105,7 +105,7 @@ template <auto lp_call, typename Range>
 void sparse_vector_command() {
     double *result = expect_args(2, with_result);
     sparse_vector v = get_sparse_arg<Range>(2);
-    *result = lp_call(current_lp, v.count, v.values.data(), v.numbers.data());
+    *result = lp_call(current_lp, v.count, v.values, v.numbers);
 }
 
 // The handle, a row or column number and a vector, read vector first:
@@ -115,7 +115,7 @@ void numbered_sparse_vector_command() {
     double *result = expect_args(3, with_result);
     sparse_vector v = get_sparse_arg<Range>(3);
     int32_t number = get_int_arg(2);
-    *result = lp_call(current_lp, number, v.count, v.values.data(), v.numbers.data());
+    *result = lp_call(current_lp, number, v.count, v.values, v.numbers);
 }
 
 // ---- setters with a vector form

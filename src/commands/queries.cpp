@@ -19,28 +19,34 @@ void get_objective_name_command() {
 
 namespace {
 
-// Row `row` as a 1 x Ncolumns result; lp_solve's element 0 is not returned.
+// Row `row` as a 1 x Ncolumns result. lp_solve lists the row's nonzeros and
+// they go into the zero-filled result: no dense copy to clear and move.
 void answer_row(int row) {
     int columns = get_Ncolumns(current_lp);
     double *result = create_real_result(1, columns, 0);
-    auto values = scratch_array<REAL>(static_cast<std::size_t>(columns) + 1);
-    MYBOOL status = get_row(current_lp, row, values.data());
-    std::copy(values.begin() + 1, values.end(), result);
-    create_status_result(status, 1);
+    REAL *values = scratch_buffer<REAL>(static_cast<std::size_t>(columns) + 1);
+    int *numbers = scratch_buffer<int>(static_cast<std::size_t>(columns) + 1);
+    int count = get_rowex(current_lp, row, values, numbers);
+    for (int k = 0; k < count; ++k) result[numbers[k] - 1] = values[k];
+    create_status_result(count >= 0, 1);
 }
 
-// The constraint matrix without the objective row, column by column; the
-// fetch stops at the first column lp_solve refuses.
+// The constraint matrix without the objective row, column by column, from
+// each column's nonzeros; the fetch stops at the first column lp_solve
+// refuses.
 void answer_whole_matrix() {
     int rows = get_Nrows(current_lp);
     int columns = get_Ncolumns(current_lp);
     double *matrix = create_real_result(rows, columns, 0);
-    auto values = scratch_array<REAL>(static_cast<std::size_t>(rows) + 1);
+    REAL *values = scratch_buffer<REAL>(static_cast<std::size_t>(rows) + 1);
+    int *numbers = scratch_buffer<int>(static_cast<std::size_t>(rows) + 1);
     MYBOOL status = TRUE;
     for (int column = 1; column <= columns && status; ++column) {
-        status = get_column(current_lp, column, values.data());
-        std::copy(values.begin() + 1, values.end(),
-                  matrix + static_cast<std::size_t>(column - 1) * static_cast<std::size_t>(rows));
+        int count = get_columnex(current_lp, column, values, numbers);
+        status = count >= 0;
+        double *target = matrix + static_cast<std::size_t>(column - 1) * static_cast<std::size_t>(rows);
+        for (int k = 0; k < count; ++k)
+            if (numbers[k] > 0) target[numbers[k] - 1] = values[k];  // row 0 is the objective
     }
     create_status_result(status, 1);
 }

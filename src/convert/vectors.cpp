@@ -52,6 +52,54 @@ int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact) {
     return m;
 }
 
+namespace {
+
+// Most elements of a large model's vectors are zero, so the scan ORs the
+// bits of a block of eight elements together and looks at each element only
+// in a block that is not all zero.
+constexpr int zero_block = 8;
+
+// An element's bits without a float's sign bit: zero exactly for 0 and -0.0.
+uint64_t magnitude_bits(double e) {
+    uint64_t bits;
+    std::memcpy(&bits, &e, sizeof bits);
+    return bits << 1;
+}
+uint32_t magnitude_bits(float e) {
+    uint32_t bits;
+    std::memcpy(&bits, &e, sizeof bits);
+    return bits << 1;
+}
+uint32_t magnitude_bits(int32_t e) { return static_cast<uint32_t>(e); }
+
+// Written out rather than looped: the compiler makes it a few vector ORs.
+template <typename T>
+auto block_bits(const T *p) {
+    return magnitude_bits(p[0]) | magnitude_bits(p[1]) | magnitude_bits(p[2]) | magnitude_bits(p[3]) |
+           magnitude_bits(p[4]) | magnitude_bits(p[5]) | magnitude_bits(p[6]) | magnitude_bits(p[7]);
+}
+
+template <typename T>
+int collect_nonzeros(const T *elements, int n, double *values, int32_t *indices, int index_base) {
+    int count = 0;
+    auto keep = [&](int i) {
+        double e = elements[i];
+        if (e != 0.0 && e == e) {  // zeros, -0.0 and NaN are left out
+            values[count] = e;
+            indices[count] = index_base + i;
+            ++count;
+        }
+    };
+    int i = 0;
+    for (; i + zero_block <= n; i += zero_block)
+        if (block_bits(elements + i) != 0)
+            for (int j = i; j < i + zero_block; ++j) keep(j);
+    for (; i < n; ++i) keep(i);
+    return count;
+}
+
+}  // namespace
+
 int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_base, int n,
                           int column) {
     const value_descriptor *d = arg_value(k);
@@ -59,16 +107,14 @@ int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_bas
                             : column > 0 && d->rows == n && d->cols >= column;
     if (!fits || !is_numeric(d)) fail("invalid vector.");
     int64_t first = column == 0 ? 0 : static_cast<int64_t>(column - 1) * d->rows;
-    int count = 0;
-    for (int i = 0; i < n; ++i) {
-        double e = real_element(d, first + i);
-        if (e != 0.0 && e == e) {  // zeros, -0.0 and NaN are left out
-            values[count] = e;
-            indices[count] = index_base + i;
-            ++count;
-        }
+    switch (d->type) {
+        case VT_INT:
+            return collect_nonzeros(static_cast<const int32_t *>(d->data) + first, n, values, indices, index_base);
+        case VT_FLOAT:
+            return collect_nonzeros(static_cast<const float *>(d->data) + first, n, values, indices, index_base);
+        default:
+            return collect_nonzeros(static_cast<const double *>(d->data) + first, n, values, indices, index_base);
     }
-    return count;
 }
 
 name_list get_string_list_arg(int k, int count) {

@@ -47,7 +47,7 @@ command_index *index_create(uint32_t size_hint) {
 index_node *index_find(const command_index *index, const char *name) {
     for (index_node *node = index->buckets[index_hash(name, index->bucket_count)]; node;
          node = node->next_in_bucket) {
-        if (node->name == name) return node;
+        if (std::strcmp(node->name.c_str(), name) == 0) return node;
     }
     return nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory_resource>
+#include <type_traits>
 #include <vector>
 
 #include "kestrix.h"
@@ -59,6 +60,16 @@ using scratch_vector = std::pmr::vector<T>;
 template <typename T>
 scratch_vector<T> scratch_array(std::size_t n) {
     return scratch_vector<T>(n, T(), call_arena());
+}
+
+// n elements from the call arena, left unset: only for arrays whose elements
+// are written before they are read (a sparse vector and lp_solve's sparse
+// answers), where clearing a large model's worth would cost more than the
+// work. Never null, even for n = 0.
+template <typename T>
+T *scratch_buffer(std::size_t n) {
+    static_assert(std::is_trivial_v<T>, "scratch_buffer holds plain values");
+    return static_cast<T *>(call_arena()->allocate((n > 0 ? n : 1) * sizeof(T), alignof(T)));
 }
 
 // ---- numbers from the host

@@ -1,6 +1,8 @@
 // The vector and name-list readers.
 #include <cmath>
 #include <limits>
+#include <tuple>
+#include <utility>
 
 #include "convert/vectors.h"
 #include "internal_call.h"
@@ -122,6 +124,48 @@ TEST(sparse_reader, drops_zeros_negative_zeros_and_nan) {
     EXPECT_EQ(values[0], -1);
     EXPECT_EQ(indices[0], -1);
     EXPECT_EQ(failure_of([&] { get_sparse_vector_arg(1, values, indices, 1, 2, 0); }), "invalid vector.");
+}
+
+// Long vectors are scanned eight elements at a time: blocks whose one
+// nonzero sits at their first or last element, a block holding only -0.0,
+// one whose only nonzero bits are a NaN's, and a tail after the last whole
+// block; read alone, as a column, and as column 2 of a matrix whose column 1
+// is all nonzero.
+TEST(sparse_reader, finds_nonzeros_across_scan_blocks_in_every_element_type) {
+    const int n = 43;
+    std::vector<double> pattern(n, 0.0);
+    pattern[0] = 1.5;
+    pattern[9] = -0.0;
+    pattern[23] = 4;
+    pattern[24] = nan;
+    pattern[32] = 2;
+    pattern[39] = -3;
+    pattern[41] = 5;
+    std::vector<double> matrix(n, 9.0);
+    matrix.insert(matrix.end(), pattern.begin(), pattern.end());
+    for (int type : {VT_DOUBLE, VT_FLOAT, VT_INT}) {
+        SCOPED_TRACE(type);
+        internal_call c;
+        for (const auto &[rows, cols, elements] :
+             {std::tuple{1, n, pattern}, std::tuple{n, 1, pattern}, std::tuple{n, 2, matrix}}) {
+            if (type == VT_DOUBLE) c.add(rows, cols, type, elements);
+            if (type == VT_FLOAT) c.add(rows, cols, type, std::vector<float>(elements.begin(), elements.end()));
+            if (type == VT_INT) {
+                std::vector<int32_t> integers;
+                for (double e : elements) integers.push_back(std::isnan(e) ? 0 : static_cast<int32_t>(e));
+                c.add(rows, cols, type, integers);
+            }
+        }
+        c.begin();
+        std::vector<double> expected_values{type == VT_INT ? 1.0 : 1.5, 4, 2, -3, 5};
+        for (auto [k, column] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 2}}) {
+            double values[n];
+            int32_t indices[n];
+            ASSERT_EQ(get_sparse_vector_arg(k, values, indices, 1, n, column), 5) << k;
+            EXPECT_EQ(std::vector<double>(values, values + 5), expected_values) << k;
+            EXPECT_EQ(std::vector<int32_t>(indices, indices + 5), (std::vector<int32_t>{1, 24, 33, 40, 42})) << k;
+        }
+    }
 }
 
 TEST(name_lists, trailing_white_space_goes_and_inner_stays) {

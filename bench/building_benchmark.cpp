@@ -1,0 +1,238 @@
+// Filling a model: the n x n test matrix built row by row in row mode and
+// column by column, the whole matrix replaced at once, and the vector forms
+// that set every column in one call; each beside the same lp_solve calls made
+// directly.
+#include <string>
+
+#include <lpsolve/lp_lib.h>
+
+#include "support.h"
+
+namespace {
+
+using namespace bench;
+
+// The elements a build passes: n dense vectors of n (rows) or n + 1 (columns).
+void count_elements(benchmark::State &state, int64_t per_line) {
+    int64_t n = state.range(0);
+    state.SetComplexityN(n * per_line);
+    state.counters["s_per_element"] = benchmark::Counter(
+        static_cast<double>(n * per_line), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// ---- row by row: add_constraint from dense vectors inside set_add_rowmode
+
+void build_rows_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<arguments> rows;
+    for (int i = 0; i < pool; ++i)
+        rows.push_back({"add_constraint", 0, dense_line(test_line(n, i), n, 1), LE, 10.0});
+    const arguments make = {"make_lp", 0, n}, row_mode_on = {"set_add_rowmode", 0, 1},
+                    row_mode_off = {"set_add_rowmode", 0, 0}, remove = {"delete_lp", 0};
+    plugin host;
+    for (auto _ : state) {
+        host_call(host, make, state);
+        host_call(host, row_mode_on, state);
+        for (int i = 0; i < n; ++i)
+            if (!host_call(host, rows[i % pool], state)) break;
+        host_call(host, row_mode_off, state);
+        host_call(host, remove, state);
+    }
+    count_elements(state, n);
+}
+
+void build_rows_direct_sparse(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<sparse_line> rows;
+    for (int i = 0; i < pool; ++i) rows.push_back(test_line(n, i));
+    for (auto _ : state) {
+        lprec *lp = make_lp(0, n);
+        set_add_rowmode(lp, TRUE);
+        for (int i = 0; i < n; ++i) {
+            sparse_line &row = rows[i % pool];
+            if (!direct_ok(add_constraintex(lp, static_cast<int>(row.values.size()), row.values.data(),
+                                            row.numbers.data(), LE, 10.0),
+                           "add_constraintex refused", state))
+                break;
+        }
+        set_add_rowmode(lp, FALSE);
+        delete_lp(lp);
+    }
+    count_elements(state, n);
+}
+
+// lp_solve's dense rows start at element 1.
+void build_rows_direct_dense(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<std::vector<double>> rows;
+    for (int i = 0; i < pool; ++i) rows.push_back(dense_line(test_line(n, i), n + 1, 0));
+    for (auto _ : state) {
+        lprec *lp = make_lp(0, n);
+        set_add_rowmode(lp, TRUE);
+        for (int i = 0; i < n; ++i)
+            if (!direct_ok(add_constraint(lp, rows[i % pool].data(), LE, 10.0), "add_constraint refused", state))
+                break;
+        set_add_rowmode(lp, FALSE);
+        delete_lp(lp);
+    }
+    count_elements(state, n);
+}
+
+// ---- column by column: add_column from dense vectors of Nrows + 1, the
+// objective coefficient first
+
+void build_columns_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<arguments> columns;
+    for (int j = 0; j < pool; ++j)
+        columns.push_back({"add_column", 0, dense_line(test_line(n, j), n + 1, 0)});
+    const arguments make = {"make_lp", n, 0}, remove = {"delete_lp", 0};
+    plugin host;
+    for (auto _ : state) {
+        host_call(host, make, state);
+        for (int j = 0; j < n; ++j)
+            if (!host_call(host, columns[j % pool], state)) break;
+        host_call(host, remove, state);
+    }
+    count_elements(state, n + 1);
+}
+
+void build_columns_direct_sparse(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<sparse_line> columns;
+    for (int j = 0; j < pool; ++j) columns.push_back(test_line(n, j));
+    for (auto _ : state) {
+        lprec *lp = make_lp(n, 0);
+        for (int j = 0; j < n; ++j) {
+            sparse_line &column = columns[j % pool];
+            if (!direct_ok(add_columnex(lp, static_cast<int>(column.values.size()), column.values.data(),
+                                        column.numbers.data()),
+                           "add_columnex refused", state))
+                break;
+        }
+        delete_lp(lp);
+    }
+    count_elements(state, n + 1);
+}
+
+void build_columns_direct_dense(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<std::vector<double>> columns;
+    for (int j = 0; j < pool; ++j) columns.push_back(dense_line(test_line(n, j), n + 1, 0));
+    for (auto _ : state) {
+        lprec *lp = make_lp(n, 0);
+        for (int j = 0; j < n; ++j)
+            if (!direct_ok(add_column(lp, columns[j % pool].data()), "add_column refused", state)) break;
+        delete_lp(lp);
+    }
+    count_elements(state, n + 1);
+}
+
+// ---- replacing the whole matrix: set_mat against one set_columnex a column
+
+void set_mat_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    plugin host;
+    host_call(host, {"make_lp", n, n}, state);
+    const arguments replace = {"set_mat", 0, test_matrix(n)};
+    for (auto _ : state)
+        if (!host_call(host, replace, state)) break;
+    state.SetComplexityN(state.range(0) * state.range(0));
+}
+
+void set_mat_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    const int pool = line_pool(n);
+    std::vector<sparse_line> columns;
+    for (int j = 0; j < pool; ++j) columns.push_back(test_line(n, j));
+    lprec *lp = make_lp(n, n);
+    for (auto _ : state) {
+        for (int j = 1; j <= n; ++j) {
+            sparse_line &column = columns[(j - 1) % pool];
+            if (!direct_ok(set_columnex(lp, j, static_cast<int>(column.values.size()), column.values.data(),
+                                        column.numbers.data()),
+                           "set_columnex refused", state))
+                break;
+        }
+    }
+    delete_lp(lp);
+    state.SetComplexityN(state.range(0) * state.range(0));
+}
+
+// ---- vector forms: one host vector sets every column
+
+void set_lowbo_vector_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    plugin host;
+    host.call({"make_lp", 0, n});
+    const arguments set_all = {"set_lowbo", 0, std::vector<double>(static_cast<std::size_t>(n), -1.0)};
+    for (auto _ : state)
+        if (!host_call(host, set_all, state)) break;
+}
+
+void set_lowbo_vector_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    lprec *lp = make_lp(0, n);
+    for (auto _ : state)
+        for (int j = 1; j <= n; ++j)
+            if (!direct_ok(set_lowbo(lp, j, -1.0), "set_lowbo refused", state)) break;
+    delete_lp(lp);
+}
+
+// Names of eight characters, "x0" padded with blanks as a host text matrix is.
+std::vector<std::string> column_names(int n) {
+    std::vector<std::string> names;
+    for (int j = 0; j < n; ++j) {
+        std::string name = "x" + std::to_string(j);
+        names.push_back(name + std::string(8 - name.size(), ' '));
+    }
+    return names;
+}
+
+void set_col_name_list_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    plugin host;
+    host.call({"make_lp", 0, n});
+    const arguments set_all = {"set_col_name", 0, value::char_rows(column_names(n))};
+    for (auto _ : state)
+        if (!host_call(host, set_all, state)) break;
+}
+
+void set_col_name_list_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<std::string> names;
+    for (const std::string &padded : column_names(n)) names.push_back(padded.substr(0, padded.find(' ')));
+    lprec *lp = make_lp(0, n);
+    for (auto _ : state)
+        for (int j = 1; j <= n; ++j)
+            if (!direct_ok(set_col_name(lp, j, names[j - 1].data()), "set_col_name refused", state)) break;
+    delete_lp(lp);
+}
+
+const int registered = [] {
+    for (auto *b : {paired("build_rows", "gateway", build_rows_gateway),
+                    paired("build_rows", "direct_sparse", build_rows_direct_sparse),
+                    paired("build_rows", "direct_dense", build_rows_direct_dense),
+                    paired("build_columns", "gateway", build_columns_gateway),
+                    paired("build_columns", "direct_sparse", build_columns_direct_sparse),
+                    paired("build_columns", "direct_dense", build_columns_direct_dense)})
+        b->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
+            ->Repetitions(3)->MinTime(0.2);
+    for (auto *b : {paired("set_mat_whole", "gateway", set_mat_gateway),
+                    paired("set_mat_whole", "direct", set_mat_direct)})
+        b->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity()->Repetitions(3)->MinTime(0.2);
+    for (auto *b : {paired("set_lowbo_vector", "gateway", set_lowbo_vector_gateway),
+                    paired("set_lowbo_vector", "direct", set_lowbo_vector_direct),
+                    paired("set_col_name_list", "gateway", set_col_name_list_gateway),
+                    paired("set_col_name_list", "direct", set_col_name_list_direct)})
+        b->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Repetitions(3)->MinTime(0.1);
+    return 0;
+}();
+
+}  // namespace
