@@ -52,7 +52,8 @@ fuzz: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	mkdir -p $(FUZZ_WORK)/corpus
 	tests/fuzz/make_seeds.py $(FUZZ_WORK)/corpus
-	cd $(FUZZ_WORK) && $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer corpus \
+	cd $(FUZZ_WORK) && ASAN_OPTIONS=suppressions=$(abspath tests/fuzz/asan.supp) \
+	  $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer corpus \
 	  -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -print_final_stats=1 \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 

@@ -12,16 +12,22 @@ namespace {
 
 using lp_solve_edges = plugin_test;
 
-TEST_F(lp_solve_edges, set_pivoting_stores_every_value_exactly) {
-    make_model(1, 1);
-    // Rules outside the four pricers, PRICE_NOBOUNDFLIP | PRICER_DEVEX among them.
-    for (double pivoting : {2147483647.0, -2147483648.0, 16777216.0, 65538.0, -1.0, 34.0}) {
+TEST_F(lp_solve_edges, set_pivoting_refuses_a_rule_that_is_no_pricer) {
+    make_model(0, 2);
+    ok({"set_obj_fn", 0, std::vector<double>{1, 1}});
+    ok({"add_constraint", 0, std::vector<double>{1, 1}, 2, 1});
+    ok({"set_verbose", 0, 1});
+    ok({"set_pivoting", 0, 34});  // PRICER_DEVEX | PRICE_ADAPTIVE
+    EXPECT_EQ(real({"get_pivoting", 0}), 34);
+    // Rules that are no pricer; partial pricing (PRICE_PARTIAL, PRICE_AUTOPARTIAL).
+    for (double pivoting : {2147483647.0, -2147483648.0, 16777216.0, 65538.0, -1.0, -2.0, 17.0, 256.0}) {
         ok({"set_pivoting", 0, pivoting});
-        EXPECT_EQ(real({"get_pivoting", 0}), pivoting) << pivoting;
+        EXPECT_EQ(real({"get_pivoting", 0}), 34) << pivoting;
     }
-    ok({"set_verbose", 0, 6});
-    ok({"set_pivoting", 0, 1048576});
-    EXPECT_EQ(real({"get_pivoting", 0}), 1048576);
+    ok({"set_pivoting", 0, 1 + 4 + 8});  // PRICER_DANTZIG | PRICE_PRIMALFALLBACK | PRICE_MULTIPLE
+    EXPECT_EQ(real({"get_pivoting", 0}), 13);
+    EXPECT_EQ(real({"solve", 0}), 0);
+    EXPECT_EQ(real({"get_objective", 0}), 1);
 }
 
 // A basis without a solve: a default or given basis, or a solve that could not

@@ -66,16 +66,15 @@ inline int __WINAPI checked_get_lp_index(lprec *lp, int index) {
     return get_lp_index(lp, index);
 }
 
-// lp_solve 5.5.2.5's set_pivoting looks the rule's name up in a four-entry
-// table by the whole value less its PRICE_ strategy flags, reading outside the
-// table (and crashing for large values) whenever that part is not a PRICER_
-// rule, PRICE_NOBOUNDFLIP included. Such a value is stored as set_pivoting
-// stores every value, without the lookup.
+// lp_solve 5.5.2.5 stores any pivoting value, then looks its rule up in a
+// four-entry table by the value less its PRICE_ flags (reading outside the
+// table, and crashing for large values), and crashes solving with such a rule;
+// with partial pricing (PRICE_PARTIAL, PRICE_AUTOPARTIAL) it crashes solving
+// small models. Such a value is refused: the setting stays as it was.
 inline void __WINAPI checked_set_pivoting(lprec *lp, int pivoting) {
     int rule = pivoting & ~PRICE_STRATEGYMASK;
-    if (rule >= PRICER_FIRSTINDEX && rule <= PRICER_LASTOPTION) return set_pivoting(lp, pivoting);
-    set_pivoting(lp, pivoting & PRICE_STRATEGYMASK);
-    lp->piv_strategy = pivoting;
+    bool partial = (pivoting & (PRICE_PARTIAL | PRICE_AUTOPARTIAL)) != 0;
+    if (rule >= PRICER_FIRSTINDEX && rule <= PRICER_LASTOPTION && !partial) set_pivoting(lp, pivoting);
 }
 
 // lp_solve 5.5.2.5 crashes computing objective ranges while no solve has
