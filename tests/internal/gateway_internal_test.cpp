@@ -67,13 +67,14 @@ TEST(command_index, elf_hash_widens_characters_as_signed) {
     EXPECT_EQ(index_hash("\xff", 4294967295u), h % 4294967295u);
 }
 
-TEST(command_table, every_row_is_a_known_command_and_no_name_repeats) {
+TEST(command_table, holds_every_command_once) {
     std::set<std::string> known(std::begin(all_command_names), std::end(all_command_names));
     std::set<std::string> seen;
     for (std::size_t r = 0; r < command_count; ++r) {
         EXPECT_TRUE(known.count(command_table[r].name)) << command_table[r].name;
         EXPECT_TRUE(seen.insert(command_table[r].name).second) << command_table[r].name;
     }
+    EXPECT_EQ(seen, known);
 }
 
 TEST(command_table, only_the_creating_and_listing_commands_take_no_handle) {
