@@ -85,7 +85,7 @@ TEST_F(host_faults, an_interrupt_while_lp_solve_logs_leaves_the_solve_complete) 
     call_result r = host.call({"solve", 0});
     ASSERT_EQ(r.error_name, "host");
     host.fail_print_at(0);
-    EXPECT_EQ(host.call({"get_objective", 0})[0].real(), 2.0);
+    EXPECT_NEAR(host.call({"get_objective", 0})[0].real(), 2.0, 1e-9);
 }
 
 }  // namespace

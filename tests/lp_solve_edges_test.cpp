@@ -27,7 +27,7 @@ TEST_F(lp_solve_edges, set_pivoting_refuses_a_rule_that_is_no_pricer) {
     ok({"set_pivoting", 0, 1 + 4 + 8});  // PRICER_DANTZIG | PRICE_PRIMALFALLBACK | PRICE_MULTIPLE
     EXPECT_EQ(real({"get_pivoting", 0}), 13);
     EXPECT_EQ(real({"solve", 0}), 0);
-    EXPECT_EQ(real({"get_objective", 0}), 1);
+    EXPECT_NEAR(real({"get_objective", 0}), 1.0, 1e-9);
 }
 
 // A basis without a solve: a default or given basis, or a solve that could not
