@@ -11,24 +11,7 @@
 #include "../convert/vectors.h"
 #include "../gateway/gateway.h"
 #include "lp_solve_compat.h"
-
-// ---- what a host vector covers: its length and the number of element 1
-
-struct each_column {
-    static int count() { return get_Ncolumns(current_lp); }
-    static constexpr int first = 1;
-};
-
-struct each_row {
-    static int count() { return get_Nrows(current_lp); }
-    static constexpr int first = 1;
-};
-
-// Rows 0..Nrows: element 1 is the objective function.
-struct each_row_from_objective {
-    static int count() { return get_Nrows(current_lp) + 1; }
-    static constexpr int first = 0;
-};
+#include "ranges.h"
 
 // ---- what one element is: read alone (argument k), read as a whole vector of
 // exactly n, and passed to lp_solve

@@ -9,15 +9,8 @@
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
+#include "ranges.h"
 #include "settings.h"
-
-// The indices a vector or list form runs over.
-enum index_range { columns_1_to_N, rows_1_to_N, rows_0_to_N };
-
-inline int first_index(index_range range) { return range == rows_0_to_N ? 0 : 1; }
-inline int last_index(index_range range) {
-    return range == columns_1_to_N ? get_Ncolumns(current_lp) : get_Nrows(current_lp);
-}
 
 // lp_solve answers a null name for an index it rejects; that reads as the
 // empty name.
@@ -25,18 +18,17 @@ inline const char *name_text(const char *name) { return name ? name : ""; }
 
 // With the handle alone, the answer for every index of the range as an n x 1
 // column; otherwise the answer for one index, passed to lp_solve unchecked.
-template <typename Result, Result(__WINAPI *query)(lprec *, int), index_range range>
+template <typename Result, Result(__WINAPI *query)(lprec *, int), typename Range>
 void indexed_value_command() {
     if (call.arg_count != 2) return query_command<Result, int, query>();
-    int first = first_index(range);
-    int last = last_index(range);
-    double *values = create_real_result(last - first + 1, 1, 0);
-    for (int index = first; index <= last; ++index) *values++ = setting_result(query(current_lp, index));
+    int count = Range::count();
+    double *values = create_real_result(count, 1, 0);
+    for (int i = 0; i < count; ++i) values[i] = setting_result(query(current_lp, Range::first + i));
 }
 
 // With the handle alone, every name of the range, one a row; with the handle
 // and an index, that one name.
-template <char *(__WINAPI *name_of)(lprec *, int), index_range range>
+template <char *(__WINAPI *name_of)(lprec *, int), typename Range>
 void indexed_name_command() {
     if (call.arg_count != 2) {
         expect_args(2, no_result);
@@ -44,13 +36,12 @@ void indexed_name_command() {
         create_text_result(name_text(name_of(current_lp, index)), 0);
         return;
     }
-    int first = first_index(range);
-    int count = last_index(range) - first + 1;
+    int count = Range::count();
     auto copies = scratch_array<std::pmr::string>(static_cast<std::size_t>(count));
     auto list = scratch_array<const char *>(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         // lp_solve writes the automatic names into one buffer: copy each at once.
-        copies[i] = name_text(name_of(current_lp, first + i));
+        copies[i] = name_text(name_of(current_lp, Range::first + i));
         list[i] = copies[i].c_str();
     }
     create_string_result(list.data(), count, 0);
