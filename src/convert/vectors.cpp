@@ -2,10 +2,6 @@
 
 #include <cstring>
 
-bool is_numeric(const value_descriptor *d) {
-    return d->type == VT_INT || d->type == VT_FLOAT || d->type == VT_DOUBLE;
-}
-
 namespace {
 
 bool is_vector(const value_descriptor *d) { return d->rows == 1 || d->cols == 1; }
@@ -22,14 +18,6 @@ const value_descriptor *dense_vector_arg(int k, int n, bool exact) {
     return d;
 }
 
-double real_element(const value_descriptor *d, int64_t i) {
-    switch (d->type) {
-        case VT_INT: return static_cast<const int32_t *>(d->data)[i];
-        case VT_FLOAT: return static_cast<const float *>(d->data)[i];
-        default: return static_cast<const double *>(d->data)[i];
-    }
-}
-
 bool is_space(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
@@ -41,14 +29,14 @@ int get_int_vector_arg(int k, int32_t *dest, int offset, int n, bool exact) {
     int m = static_cast<int>(element_count(d));
     for (int i = 0; i < m; ++i)
         dest[offset + i] = d->type == VT_INT ? static_cast<const int32_t *>(d->data)[i]
-                                             : to_int32(real_element(d, i));
+                                             : to_int32(numeric_element(d, i));
     return m;
 }
 
 int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact) {
     const value_descriptor *d = dense_vector_arg(k, n, exact);
     int m = static_cast<int>(element_count(d));
-    for (int i = 0; i < m; ++i) dest[offset + i] = real_element(d, i);
+    for (int i = 0; i < m; ++i) dest[offset + i] = numeric_element(d, i);
     return m;
 }
 

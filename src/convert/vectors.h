@@ -8,8 +8,6 @@
 
 #include "../gateway/gateway.h"
 
-// VT_INT, VT_FLOAT or VT_DOUBLE.
-bool is_numeric(const value_descriptor *d);
 
 // Dense readers: argument k must be a numeric vector of exactly n elements
 // (exact) or at most n; element i goes to dest[offset + i]. Return the length.

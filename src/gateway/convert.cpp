@@ -35,16 +35,22 @@ value_descriptor *arg_value(int k) {
     return call.resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
 }
 
+bool is_numeric(const value_descriptor *d) {
+    return d->type == VT_INT || d->type == VT_FLOAT || d->type == VT_DOUBLE;
+}
+
+double numeric_element(const value_descriptor *d, int64_t i) {
+    switch (d->type) {
+        case VT_INT: return static_cast<const int32_t *>(d->data)[i];
+        case VT_FLOAT: return static_cast<const float *>(d->data)[i];
+        default: return static_cast<const double *>(d->data)[i];
+    }
+}
+
 double get_scalar_arg(int k) {
     const value_descriptor *d = arg_value(k);
-    if (d->rows == 1 && d->cols == 1) {
-        switch (d->type) {
-            case VT_INT: return *static_cast<const int32_t *>(d->data);
-            case VT_FLOAT: return *static_cast<const float *>(d->data);
-            case VT_DOUBLE: return *static_cast<const double *>(d->data);
-        }
-    }
-    fail("Expecting a scalar argument.");
+    if (d->rows != 1 || d->cols != 1 || !is_numeric(d)) fail("Expecting a scalar argument.");
+    return numeric_element(d, 0);
 }
 
 int32_t get_int_arg(int k) { return to_int32(get_scalar_arg(k)); }

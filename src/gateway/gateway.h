@@ -88,6 +88,9 @@ constexpr bool no_result = false;
 double *expect_args(int n, bool creates_result);
 
 value_descriptor *arg_value(int k);
+bool is_numeric(const value_descriptor *d);  // VT_INT, VT_FLOAT or VT_DOUBLE
+// Element i of a numeric value as a double (int32 and float convert exactly).
+double numeric_element(const value_descriptor *d, int64_t i);
 double get_scalar_arg(int k);
 int32_t get_int_arg(int k);
 unsigned char get_flag_arg(int k);  // to_flag of get_int_arg
