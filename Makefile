@@ -29,7 +29,7 @@ test: build test-asan memcheck
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The suite under valgrind's memcheck, its test suites side by side: errors
@@ -58,7 +58,7 @@ fuzz: deps
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 
 # The speed benchmarks on the optimised build: every case through the
-# reference host beside the same lp_solve calls made directly, then the table
+# host core beside the same lp_solve calls made directly, then the table
 # of ratios. Repetitions run interleaved, so a busy machine slows both sides
 # of a ratio alike.
 bench: build

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "reference_host.h"
+#include "support.h"
 
 namespace {
 
 using kestrix_host::call_result;
-using kestrix_host::plugin;
+using bench::plugin;
 
 const std::string samples = "/usr/share/coin/Data/Sample/";
 

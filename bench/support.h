@@ -2,7 +2,7 @@
 // stop a benchmark on a refusal, the test matrix and memory probes.
 //
 // Every case is registered as "<case>/<variant>". Variant "gateway" runs
-// through the reference host and the loaded plug-in, "entry" calls the
+// through the host core and the loaded plug-in, "entry" calls the
 // gateway's entry in this process with a minimal host, and variants starting
 // with "direct" make the same lp_solve calls straight from C++. After the run
 // the reporter prints each gateway and entry time against every direct
@@ -14,12 +14,17 @@
 #include <cstdint>
 #include <vector>
 
-#include "reference_host.h"
+#include "core.h"
 
 namespace bench {
 
-using kestrix_host::plugin;
 using kestrix_host::value;
+
+// The host core on this build's plug-in.
+class plugin : public kestrix_host::core {
+public:
+    plugin() : core(KESTRIX_PLUGIN) {}
+};
 using arguments = std::vector<value>;
 
 benchmark::internal::Benchmark *paired(const char *case_name, const char *variant,

@@ -35,7 +35,7 @@ bool well_formed(const value_descriptor &d) {
 
 void publish(outcome_storage &s) {
     khost_outcome &o = s;
-    o.failed = s.result.failed ? 1 : 0;
+    o.failed = s.result.ok() ? 0 : 1;
     o.error_name = s.result.error_name.c_str();
     o.error = s.error.c_str();
     o.printed = s.printed.c_str();
@@ -83,7 +83,7 @@ extern "C" khost_outcome *khost_call(khost *host, int32_t arg_count, const value
         storage->error = storage->result.error;
     } catch (const std::exception &e) {
         storage->result = kestrix_host::call_result{};
-        storage->result.failed = true;
+        storage->result.status = kestrix_host::call_status::host_failed;
         storage->result.error_name = "host";
         storage->error = e.what();
     }

@@ -234,6 +234,16 @@ TEST_F(runner, a_kestrix_error_stops_the_script_at_the_line_of_its_statement) {
     EXPECT_EQ(r.err, "script.kx:1: kestrix: no_such: Unimplemented.\n");
 }
 
+// 80 GB: more than the machine has, which Linux refuses by default.
+TEST_F(runner, a_result_beyond_memory_is_the_hosts_error_at_its_line) {
+    run_result r = run_script(
+        "h = kestrix('make_lp', 100000, 100000);\n"
+        "m = kestrix('get_mat', h);\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "script.kx:2: host: out of memory: a 100000 x 100000 result needs 80000000000 bytes\n");
+}
+
 TEST_F(runner, names_on_the_left_ask_for_as_many_results) {
     EXPECT_EQ(shown("kestrix('make_lp', 0, 2)\n"
                     "kestrix('make_lp', 0, 2);\n"

@@ -1,9 +1,8 @@
 // kestrix-run: runs a script of kestrix calls, or reads them at a prompt,
-// through the reference host.
+// through the host core.
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "reference_host.h"
+#include "core.h"
+#include "library.h"
 #include "session.h"
 
 namespace {
@@ -27,12 +27,11 @@ constexpr char usage[] =
 // Exit statuses: 0 ran clean, 1 the script failed, 2 it could not start.
 constexpr int cannot_start = 2;
 
-std::string library_next_to_program() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "libkestrix.so";
-    std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/') + 1) + "libkestrix.so";
+// What the plug-in prints goes to standard output as it comes.
+int print_to_stdout(const char *, const char *text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    return 0;
 }
 
 int fail_to_start(const std::string &message) {
@@ -64,7 +63,7 @@ int main(int argc, char **argv) {
     }
     if (library.empty()) {
         const char *from_environment = std::getenv("KESTRIX_LIBRARY");
-        library = from_environment && *from_environment ? from_environment : library_next_to_program();
+        library = from_environment && *from_environment ? from_environment : kestrix_host::folder_of_program() + "/libkestrix.so";
     }
 
     bool from_stdin = script.empty() || script == "-";
@@ -76,9 +75,8 @@ int main(int argc, char **argv) {
     std::istream &input = from_stdin ? std::cin : file;
 
     try {
-        kestrix_host::plugin host(library);
-        host.set_print_service(print_service);
-        host.set_print_to_stdout(true);
+        kestrix_host::core host(library);
+        host.set_print_service(print_service ? print_to_stdout : nullptr);
         kestrix_run::session session(host, from_stdin ? "<stdin>" : script);
         return session.run(input, from_stdin && isatty(STDIN_FILENO));
     } catch (const std::runtime_error &e) {

@@ -40,7 +40,7 @@ value make_value(int rows, int cols, int type, const std::vector<double> &number
 
 }  // namespace
 
-session::session(kestrix_host::plugin &host, std::string source)
+session::session(kestrix_host::core &host, std::string source)
     : host_(host), source_(std::move(source)) {}
 
 int session::run(std::istream &input, bool interactive) {
@@ -108,8 +108,7 @@ bool session::run_call(const statement &s) {
     for (const expression &e : s.arguments) arguments.push_back(evaluate(e));
     std::fflush(stdout);  // what the script showed comes before what lp_solve writes
     call_result r = host_.call(arguments, static_cast<int>(s.targets.size()));
-    host_.take_printed();  // already on standard output
-    if (r.failed) {
+    if (!r.ok()) {
         report({s.where.line, 0}, r.error_name + ": " + r.error);
         return false;
     }
