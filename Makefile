@@ -97,15 +97,16 @@ dll:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	scripts/check-dll $(WIN_BUILD)/kestrix.dll
 
-# The MEX gateway for GNU Octave, beside a copy of the plug-in it loads.
+# The MEX gateway for GNU Octave, on the host core, beside a copy of the
+# plug-in it loads.
 MEX_DIR = $(BUILD)/octave
 OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
 
 octave: build
 	@scripts/install-deps octave liboctave-dev
 	mkdir -p $(MEX_DIR)
-	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude mex/kestrix.cpp -ldl \
-	  -o $(MEX_DIR)/kestrix.mex
+	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude -Ihost mex/kestrix.cpp host/core.cpp \
+	  host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
 test-octave: octave
