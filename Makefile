@@ -76,7 +76,8 @@ test-python: build
 
 bench-python: build
 	@scripts/install-deps python3-numpy
-	cd python && $(python_env) PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
+	cd python && $(python_env) KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
+	  PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.
@@ -115,6 +116,8 @@ test-octave: octave
 bench-octave: octave
 	mkdir -p $(BUILD)/octave-bench
 	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
+	CFLAGS="-O2" mkoctfile --mex -Ibench mex/benchmarks/direct_mex.c bench/test_model.c \
+	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
 	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 
 clean:

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "core.h"
+#include "test_model.h"
 
 namespace bench {
 
@@ -57,11 +58,7 @@ private:
     std::vector<slot> slots_;
 };
 
-// ---- the test matrix
-// An n x n matrix of about 1% density: line i (a row, or a column) holds
-// max(1, n / 100) nonzeros at distinct ascending positions 1..n. Lines repeat
-// every line_pool(n) lines, so the prebuilt dense forms stay near 8 MB at
-// every size.
+// ---- the test matrix of test_model.h, for C++
 struct sparse_line {
     std::vector<double> values;
     std::vector<int> numbers;
