@@ -111,6 +111,7 @@ octave: build
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
 test-octave: octave
+	scripts/check-no-build-path $(abspath $(BUILD)) $(MEX_DIR)/kestrix.mex
 	$(OCTAVE) mex/tests/kestrix_test.m
 
 bench-octave: octave
