@@ -8,7 +8,7 @@ WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll \
-  test-windows octave test-octave bench-octave fuzz deb clean
+  test-windows octave test-octave bench-octave fuzz deb test-install clean
 
 all: build
 
@@ -143,6 +143,14 @@ deb: deps
 	cmake --build $(DEB_BUILD) -j $(JOBS)
 	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@echo "built $(DEB)"
+
+# cmake --install into a scratch prefix and the package unpacked with dpkg -x,
+# each checked with no build tree present; lintian, and apt's dry run.
+INSTALL_WORK ?= /tmp/kestrix-install-$(notdir $(CURDIR))
+
+test-install: build deb
+	@scripts/install-deps lintian pkgconf binutils
+	tests/install/check $(BUILD) $(DEB) $(INSTALL_WORK)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
