@@ -20,8 +20,8 @@ namespace {
 constexpr char usage[] =
     "usage: kestrix-run [--library PATH] [--no-print] [FILE | -]\n"
     "Runs the kestrix calls of FILE, or of standard input (with a prompt on a terminal).\n"
-    "  --library PATH  the plug-in to load (else $KESTRIX_LIBRARY, else libkestrix.so\n"
-    "                  next to kestrix-run)\n"
+    "  --library PATH  the plug-in to load (else $KESTRIX_LIBRARY, else " KESTRIX_PLUGIN_NAME "\n"
+    "                  beside kestrix-run or in " KESTRIX_LIBDIR_FROM_BINDIR " from it)\n"
     "  --no-print      call the plug-in without a print service\n";
 
 // Exit statuses: 0 ran clean, 1 the script failed, 2 it could not start.
@@ -32,6 +32,19 @@ int print_to_stdout(const char *, const char *text) {
     std::fputs(text, stdout);
     std::fflush(stdout);
     return 0;
+}
+
+// The plug-in under its SONAME beside kestrix-run (as in the build tree),
+// else in the library folder of the prefix kestrix-run is installed in.
+std::string installed_library() {
+    std::string beside = kestrix_host::folder_of_program();
+    std::string in_libdir = beside + "/" KESTRIX_LIBDIR_FROM_BINDIR;
+    for (const std::string &folder : {beside, in_libdir}) {
+        std::string path = folder + "/" KESTRIX_PLUGIN_NAME;
+        if (access(path.c_str(), F_OK) == 0) return path;
+    }
+    throw std::runtime_error("cannot find the plug-in " KESTRIX_PLUGIN_NAME " in " + beside + " or " +
+                             in_libdir + "; name it with --library PATH or $KESTRIX_LIBRARY");
 }
 
 int fail_to_start(const std::string &message) {
@@ -63,7 +76,7 @@ int main(int argc, char **argv) {
     }
     if (library.empty()) {
         const char *from_environment = std::getenv("KESTRIX_LIBRARY");
-        library = from_environment && *from_environment ? from_environment : kestrix_host::folder_of_program() + "/libkestrix.so";
+        if (from_environment && *from_environment) library = from_environment;
     }
 
     bool from_stdin = script.empty() || script == "-";
@@ -75,7 +88,7 @@ int main(int argc, char **argv) {
     std::istream &input = from_stdin ? std::cin : file;
 
     try {
-        kestrix_host::core host(library);
+        kestrix_host::core host(library.empty() ? installed_library() : library);
         host.set_print_service(print_service ? print_to_stdout : nullptr);
         kestrix_run::session session(host, from_stdin ? "<stdin>" : script);
         return session.run(input, from_stdin && isatty(STDIN_FILENO));
