@@ -45,8 +45,10 @@ inline void build_standard_model(kestrix_host::plugin &host) {
 struct scenario {
     std::vector<value> args;  // the command name first
     int results;              // how many results the call asks for
-    // One letter for each argument after the name: H handle, S scalar, T text,
-    // V numeric vector, L name list, M whole matrix.
+    // One letter for each argument after the name: H handle, S scalar, T text
+    // (a label, cut to its buffer), F file name, library name or option text
+    // of up to 259 characters, O option text of up to 49, V numeric vector,
+    // L name list, M whole matrix.
     std::string kinds;
     // The count the argument-count message names when one more argument is
     // given; -1 where one more argument is another valid form (or ignored).
@@ -73,28 +75,28 @@ inline std::vector<scenario> every_command() {
         {{"free_lp", h}, 1, "H", 1},
         {{"print_handle"}, 1, "", -1},
         // files and printing
-        {{"read_lp", scratch("model.lp"), 1, "named"}, 1, "TST", 3},
-        {{"read_LP", scratch("model.lp"), 1, "named"}, 1, "TST", 3},
-        {{"read_lp_file", scratch("model.lp"), 1, "named"}, 1, "TST", 3},
-        {{"read_mps", scratch("model.mps"), 1}, 1, "TS", 2},
-        {{"read_MPS", scratch("model.mps"), 1}, 1, "TS", 2},
-        {{"read_freemps", scratch("model.fmps"), 1}, 1, "TS", 2},
-        {{"read_freeMPS", scratch("model.fmps"), 1}, 1, "TS", 2},
-        {{"read_XLI", "no_such_xli", scratch("model.lp"), "", "", 1}, 1, "TTTTS", 5},
-        {{"write_lp", h, scratch("out.lp")}, 1, "HT", 2},
-        {{"write_LP", h, scratch("out.lp")}, 1, "HT", 2},
-        {{"write_mps", h, scratch("out.mps")}, 1, "HT", 2},
-        {{"write_MPS", h, scratch("out.mps")}, 1, "HT", 2},
-        {{"write_freemps", h, scratch("out.fmps")}, 1, "HT", 2},
-        {{"write_freeMPS", h, scratch("out.fmps")}, 1, "HT", 2},
-        {{"write_XLI", h, scratch("out.xli"), "", 0}, 1, "HTTS", 4},
-        {{"set_XLI", h, "no_such_xli"}, 1, "HT", 2},
+        {{"read_lp", scratch("model.lp"), 1, "named"}, 1, "FST", 3},
+        {{"read_LP", scratch("model.lp"), 1, "named"}, 1, "FST", 3},
+        {{"read_lp_file", scratch("model.lp"), 1, "named"}, 1, "FST", 3},
+        {{"read_mps", scratch("model.mps"), 1}, 1, "FS", 2},
+        {{"read_MPS", scratch("model.mps"), 1}, 1, "FS", 2},
+        {{"read_freemps", scratch("model.fmps"), 1}, 1, "FS", 2},
+        {{"read_freeMPS", scratch("model.fmps"), 1}, 1, "FS", 2},
+        {{"read_XLI", "no_such_xli", scratch("model.lp"), "", "", 1}, 1, "FFFFS", 5},
+        {{"write_lp", h, scratch("out.lp")}, 1, "HF", 2},
+        {{"write_LP", h, scratch("out.lp")}, 1, "HF", 2},
+        {{"write_mps", h, scratch("out.mps")}, 1, "HF", 2},
+        {{"write_MPS", h, scratch("out.mps")}, 1, "HF", 2},
+        {{"write_freemps", h, scratch("out.fmps")}, 1, "HF", 2},
+        {{"write_freeMPS", h, scratch("out.fmps")}, 1, "HF", 2},
+        {{"write_XLI", h, scratch("out.xli"), "", 0}, 1, "HFOS", 4},
+        {{"set_XLI", h, "no_such_xli"}, 1, "HF", 2},
         {{"has_XLI", h}, 1, "H", 1},
         {{"is_nativeXLI", h}, 1, "H", 1},
-        {{"set_BFP", h, ""}, 1, "HT", 2},
+        {{"set_BFP", h, ""}, 1, "HF", 2},
         {{"has_BFP", h}, 1, "H", 1},
         {{"is_nativeBFP", h}, 1, "H", 1},
-        {{"set_outputfile", h, scratch("print2.txt")}, 1, "HT", 2},
+        {{"set_outputfile", h, scratch("print2.txt")}, 1, "HF", 2},
         {{"print_lp", h}, 1, "H", 1},
         {{"print_objective", h}, 1, "H", 1},
         {{"print_solution", h, 2}, 1, "HS", 2},
@@ -103,7 +105,7 @@ inline std::vector<scenario> every_command() {
         {{"print_scales", h}, 1, "H", 1},
         {{"print_tableau", h}, 1, "H", 1},
         {{"print_str", h, "text"}, 1, "HT", 2},
-        {{"print_debugdump", h, scratch("dump.txt")}, 1, "HT", 2},
+        {{"print_debugdump", h, scratch("dump.txt")}, 1, "HF", 2},
         // building
         {{"add_column", h, rows3}, 1, "HV", 2},
         {{"add_columnex", h, rows3}, 1, "HV", -1},

@@ -94,7 +94,12 @@ double numeric_element(const value_descriptor *d, int64_t i);
 double get_scalar_arg(int k);
 int32_t get_int_arg(int k);
 unsigned char get_flag_arg(int k);  // to_flag of get_int_arg
+// A text cut to capacity - 1 characters: names that are only labels.
 void get_string_arg(int k, char *buffer, int capacity);
+// A text that must reach lp_solve whole (a file name, an XLI or BFP library
+// name, an option text): one that does not fit, or holds a NUL, which would
+// end it early, is refused.
+void get_whole_string_arg(int k, char *buffer, int capacity);
 
 // ---- results (storage belongs to the host)
 value_descriptor *result_value(int k);
