@@ -201,6 +201,34 @@ TEST_F(reading, a_verbosity_never_changes_the_mps_dialect) {
     EXPECT_EQ(describe(h), fixture_model);
 }
 
+// Given with the verbosity, MPS_IBM (16: an integer column without bounds is
+// binary) and MPS_NEGOBJCONST (32: the objective constant is negated) pass
+// through to lp_solve; the format stays the reader's.
+TEST_F(reading, the_ibm_and_negated_objective_constant_options_pass_with_the_verbosity) {
+    const std::string fixed = data_dir + "/dialects.mps", free = data_dir + "/dialects.fmps";
+    const struct {
+        double given;
+        double verbosity;
+        std::vector<double> upper;
+        double constant;
+    } cases[] = {
+        {1, 1, {infinity, infinity}, 10},
+        {1 + 16, 1, {1, infinity}, 10},
+        {5 + 32, 5, {infinity, infinity}, -10},
+        {48, 0, {1, infinity}, -10},
+        {8 + 16, 6, {1, infinity}, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        for (double h : {real({"read_mps", fixed, c.given}), real({"read_freemps", free, c.given})}) {
+            EXPECT_EQ(real({"get_verbose", h}), c.verbosity);
+            EXPECT_EQ(reals({"get_upbo", h}), c.upper);
+            EXPECT_EQ(real({"get_rh", h, 0}), c.constant);
+        }
+    }
+    EXPECT_EQ(error({"read_mps", free, 16 + 32 + 8}), "read_MPS can't read file.");
+}
+
 TEST_F(reading, argument_counts_name_the_command_as_called) {
     const struct {
         std::vector<value> args;

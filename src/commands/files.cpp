@@ -20,10 +20,16 @@ constexpr int default_verbosity = NORMAL;
 
 // lp_solve 5.5's read_MPS and read_freeMPS take an options word: the verbosity
 // in its low bits and dialect flags (MPS_FREE, MPS_IBM, MPS_NEGOBJCONST) above
-// them, where 5.1 took the verbosity alone. Keeping the verbosity within
-// lp_solve's levels stops a large or negative one from switching dialects;
-// lp_solve treats levels beyond these ends like the ends.
-int mps_options(int32_t verbosity) { return std::clamp<int32_t>(verbosity, NEUTRAL, FULL); }
+// them, where 5.1 took the verbosity alone. MPS_IBM and MPS_NEGOBJCONST given
+// with a verbosity pass through; the rest is the verbosity, kept within
+// lp_solve's levels, so no value switches the format itself (MPS_FREE) and a
+// negative one selects nothing. lp_solve treats levels beyond these ends like
+// the ends.
+int mps_options(int32_t verbosity) {
+    constexpr int32_t dialects = MPS_IBM | MPS_NEGOBJCONST;
+    int32_t chosen = verbosity >= 0 ? verbosity & dialects : 0;
+    return chosen | std::clamp<int32_t>(verbosity >= 0 ? verbosity & ~dialects : verbosity, NEUTRAL, FULL);
+}
 
 // ---- reading models
 
