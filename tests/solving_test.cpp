@@ -1,7 +1,11 @@
 // Solving and reading the answer back: known optima, duals and sensitivity,
 // the outcome messages, the result shapes and counts, feasibility of a point,
 // the counters, and lp_solve's log on the host's print service.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -270,26 +274,84 @@ TEST_F(solving, get_solution_creates_and_asks_only_for_the_results_requested) {
     }
 }
 
-TEST_F(solving, get_solution_before_a_solve_calls_lp_solve_only_for_the_results_asked) {
-    // lp_solve logs every refusal, so its log shows which calls were made.
-    double h = product_mix();
-    host.take_printed();
-    const std::string objective = "get_objective: Not a valid basis\n";
-    const std::string variables = "get_variables: Not a valid basis\n";
-    const std::string duals = "get_ptr_dual_solution: Not a valid basis";
+TEST_F(solving, get_solution_creates_only_the_results_asked_for) {
+    double h = solved(product_mix());
+    for (int asked : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(asked);
+        call_result r = ok({"get_solution", h}, asked);
+        EXPECT_EQ(r.created(), std::min(asked, 4));
+        expect_values(r[0], 1, 1, {36});
+        if (asked >= 2) expect_near(r[1], 2, 1, {2, 6});
+        if (asked >= 3) expect_near(r[2], 3, 1, {0, 1.5, 1});
+        if (asked >= 4) expect_values(r[3], 1, 1, {1});
+    }
+}
 
-    call_result one = ok({"get_solution", h}, 1);
-    EXPECT_EQ(host.take_printed(), objective);
-    expect_values(one[0], 1, 1, {0});
-
-    call_result two = ok({"get_solution", h}, 2);
-    EXPECT_EQ(host.take_printed(), objective + variables);
-    expect_values(two[1], 2, 1, {0, 0});
-
-    call_result four = ok({"get_solution", h}, 4);
-    EXPECT_EQ(host.take_printed(), objective + variables + duals);
-    expect_values(four[2], 3, 1, {0, 0, 0});
-    expect_values(four[3], 1, 1, {0});
+// Before a solve, and after one that found no solution, lp_solve answers
+// values it never set (or never computed) as valid: every solution getter
+// answers zeros, with a false status, and the printers of results print nothing.
+TEST_F(solving, without_a_solution_every_answer_is_zero_with_a_false_status) {
+    const std::string output = ::testing::TempDir() + "kestrix_no_solution_print.txt";
+    struct state {
+        const char *what;
+        double (solving::*model)();
+        bool solve;
+        double code;
+    };
+    const state states[] = {
+        {"before a solve", &solving::product_mix, false, -1},
+        {"infeasible", &solving::infeasible, true, 2},
+        {"unbounded", &solving::unbounded, true, 3},
+    };
+    for (const state &s : states) {
+        SCOPED_TRACE(s.what);
+        double h = (this->*s.model)();
+        ok({"set_verbose", h, 1});
+        if (s.solve) {
+            EXPECT_EQ(real({"solve", h}), s.code);
+        }
+        EXPECT_EQ(real({"get_status", h}), s.code);
+        int rows = static_cast<int>(real({"get_Nrows", h})), columns = static_cast<int>(real({"get_Ncolumns", h}));
+        auto zeros = [](int n) { return reals_t(static_cast<std::size_t>(n), 0.0); };
+        call_result solution = ok({"get_solution", h}, 4);
+        expect_values(solution[0], 1, 1, {0});
+        expect_values(solution[1], columns, 1, zeros(columns));
+        expect_values(solution[2], rows, 1, zeros(rows));
+        expect_values(solution[3], 1, 1, {0});
+        const struct {
+            const char *command;
+            int length;
+        } vectors[] = {{"get_variables", columns},
+                       {"get_constraints", rows},
+                       {"get_primal_solution", 1 + rows + columns},
+                       {"get_dual_solution", rows + columns},
+                       {"get_reduced_costs", rows + columns}};
+        for (const auto &v : vectors) {
+            call_result r = ok({v.command, h}, 2);
+            expect_values(r[0], v.length, 1, zeros(v.length));
+            expect_values(r[1], 1, 1, {0});
+        }
+        call_result objective_ranges = ok({"get_sensitivity_obj", h}, 5);
+        for (int k = 0; k < 4; ++k) expect_values(objective_ranges[k], 1, columns, zeros(columns));
+        expect_values(objective_ranges[4], 1, 1, {0});
+        call_result rhs_ranges = ok({"get_sensitivity_rhs", h}, 4);
+        for (int k = 0; k < 3; ++k) expect_values(rhs_ranges[k], rows + columns, 1, zeros(rows + columns));
+        expect_values(rhs_ranges[3], 1, 1, {0});
+        EXPECT_EQ(real({"get_objective", h}), 0);
+        EXPECT_EQ(real({"get_working_objective", h}), 0);
+        EXPECT_EQ(real({"get_var_primalresult", h, 1}), 0);
+        EXPECT_EQ(real({"get_var_primalresult", h, rows + 1}), 0);
+        EXPECT_EQ(real({"get_var_dualresult", h, 1}), 0);
+        ok({"set_outputfile", h, output});
+        for (std::vector<value> printer : std::vector<std::vector<value>>{
+                 {"print_objective", h}, {"print_solution", h, 1}, {"print_constraints", h, 1}, {"print_duals", h}})
+            EXPECT_EQ(host.call(printer).created(), 0) << printer[0].text();
+        ok({"set_outputfile", h, ""});
+        std::ifstream printed(output);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "");
+        std::remove(output.c_str());
+    }
+    EXPECT_EQ(host.take_printed(), "");
 }
 
 TEST_F(solving, the_status_result_is_created_only_when_asked_for) {

@@ -96,13 +96,13 @@ void solve_command() {
 // Creates only the results asked for (at most four) and calls lp_solve only for those.
 void get_solution_command() {
     expect_args(1, no_result);
-    *create_real_result(1, 1, 0) = get_objective(current_lp);
+    *create_real_result(1, 1, 0) = solved_objective(current_lp);
     if (call.result_count < 2) return;
     int ncolumns = get_Ncolumns(current_lp);
-    unsigned char status = read_vector(get_variables, create_real_result(ncolumns, 1, 1), ncolumns);
+    unsigned char status = read_solution(get_variables, create_real_result(ncolumns, 1, 1), ncolumns);
     if (call.result_count < 3) return;
     int nrows = get_Nrows(current_lp);
-    status &= read_vector(get_ptr_dual_solution, create_real_result(nrows, 1, 2), nrows);
+    status &= read_solution(get_ptr_dual_solution, create_real_result(nrows, 1, 2), nrows);
     create_status_result(status, 3);
 }
 
@@ -124,7 +124,7 @@ void get_sensitivity_rhs_command() {
     double *duals = create_real_result(n, 1, 0);
     double *from = requested_result(n, 1, 1);
     double *till = requested_result(n, 1, 2);
-    unsigned char status = get_sensitivity_rhs(current_lp, duals, from, till);
+    unsigned char status = checked_get_sensitivity_rhs(current_lp, duals, from, till);
     create_status_result(status, 3);
 }
 
