@@ -452,14 +452,14 @@ TEST_F(solving, results_follow_the_model_at_the_moment_of_the_call) {
 
 // ---- feasibility of a point
 
-TEST_F(solving, is_feasible_tests_rows_bounds_integers_and_semicontinuous_columns) {
-    // x + y in [1, 4], x - y >= -2, x + 2y = 3; x integer in [0, 3],
-    // y semi-continuous: 0 or in [1, 5]. Points are rows, then columns.
+// Points are the rows' values, then the columns'.
+TEST_F(solving, is_feasible_tests_rows_from_the_columns_bounds_integers_and_semicontinuous_columns) {
+    // x + y in [1, 4], x - y >= -2; x integer in [0, 3], y semi-continuous:
+    // 0 or in [1, 5].
     double h = make_model(0, 2);
     ok({"add_constraint", h, reals_t{1, 1}, LE, 4});
     ok({"set_rh_range", h, 1, 3});
     ok({"add_constraint", h, reals_t{1, -1}, GE, -2});
-    ok({"add_constraint", h, reals_t{1, 2}, EQ, 3});
     ok({"set_int", h, 1, 1});
     ok({"set_upbo", h, 1, 3});
     ok({"set_upbo", h, 2, 5});
@@ -471,12 +471,12 @@ TEST_F(solving, is_feasible_tests_rows_bounds_integers_and_semicontinuous_column
         double feasible;
     };
     const point points[] = {
-        {{2, 0, 3, 1, 1}, 1},    {{1, 0, 3, 1, 1}, 1},   {{4, 0, 3, 1, 1}, 1},
-        {{0.5, 0, 3, 1, 1}, 0},  {{4.5, 0, 3, 1, 1}, 0}, {{2, -2.5, 3, 1, 1}, 0},
-        {{2, 9, 3, 1, 1}, 1},    {{2, 0, 3.1, 1, 1}, 0}, {{2, 0, 2.9, 1, 1}, 0},
-        {{2, 0, 3, 1.5, 1}, 0},  {{2, 0, 3, 4, 1}, 0},   {{2, 0, 3, -1, 1}, 0},
-        {{2, 0, 3, 1, 0}, 1},    {{2, 0, 3, 1, 0.5}, 0}, {{2, 0, 3, 1, 6}, 0},
-        {{2, 0, 3, 1, nan}, 0},  {{nan, 0, 3, 1, 1}, 0},
+        {{2, 0, 1, 1}, 1},        {{1, 1, 1, 0}, 1},         {{4, 2, 3, 1}, 1},
+        {{1, -1, 0, 1}, 1},       {{4.5, 1.5, 3, 1.5}, 0},   {{0, 0, 0, 0}, 0},      // the first row's range
+        {{3, -3, 0, 3}, 0},                                                          // the second row
+        {{4, 4, 4, 0}, 0},        {{2.5, 0.5, 1.5, 1}, 0},   {{1.5, 0.5, 1, 0.5}, 0}, // bound, integer, semi-continuous
+        {{4, 0, 3, 3}, 0},        {{2.5, 0, 1, 1}, 0},       {{2, 0.1, 1, 1}, 0},   // rows that are not the columns'
+        {{2, 0, 1, nan}, 0},      {{nan, 0, 1, 1}, 0},
     };
     for (const point &p : points) {
         SCOPED_TRACE(::testing::PrintToString(p.values));
@@ -485,17 +485,43 @@ TEST_F(solving, is_feasible_tests_rows_bounds_integers_and_semicontinuous_column
     }
 }
 
+// A set of type k holds at most k nonzero members next to each other in the
+// order of their weights.
+TEST_F(solving, is_feasible_holds_points_to_their_special_ordered_sets) {
+    double h = make_model(0, 3);
+    ok({"set_upbo", h, reals_t{5, 5, 5}});
+    ok({"add_SOS", h, "pair", 2, 1, reals_t{1, 2, 3}, reals_t{1, 3, 2}});  // order: 1, 3, 2
+    struct point {
+        reals_t columns;
+        double feasible;
+    };
+    const point points[] = {
+        {{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{1, 0, 1}, 1}, {{0, 1, 1}, 1},
+        {{1, 1, 0}, 0}, {{1, 1, 1}, 0}, {{1e-9, 1, 0}, 1},
+    };
+    for (const point &p : points)
+        EXPECT_EQ(real({"is_feasible", h, p.columns, 1e-7}), p.feasible) << ::testing::PrintToString(p.columns);
+    ok({"add_SOS", h, "one", 1, 1, reals_t{2, 3}, reals_t{1, 2}});
+    EXPECT_EQ(real({"is_feasible", h, reals_t{1, 0, 1}}), 1);
+    EXPECT_EQ(real({"is_feasible", h, reals_t{0, 1, 1}}), 0);
+}
+
 TEST_F(solving, is_feasible_takes_the_integer_tolerance_unless_given_a_threshold) {
     double h = solved(product_mix());
     const reals_t optimum{2, 12, 18, 2, 6};
-    const reals_t over{2, 12, 18 + 1e-6, 2, 6};  // just past the third row
+    // y a little past 6: the third row, 3x + 2y <= 18, by 2e-6.
+    const reals_t over{2, 12 + 2e-6, 18 + 2e-6, 2, 6 + 1e-6};
     EXPECT_EQ(real({"is_feasible", h, optimum}), 1);
-    EXPECT_EQ(real({"is_feasible", h, over}), 0);        // integer tolerance 1e-7
+    EXPECT_EQ(real({"is_feasible", h, over}), 0);  // integer tolerance 1e-7
     EXPECT_EQ(real({"is_feasible", h, over, 1e-5}), 1);
     EXPECT_EQ(real({"is_feasible", h, over, 1e-7}), 0);
     ok({"set_epsint", h, 1e-5});
     EXPECT_EQ(real({"is_feasible", h, over}), 1);
     EXPECT_EQ(real({"is_feasible", h, over, 0}), 0);
+    // A row's given value may differ from its activity by the threshold
+    // times max(1, |activity|): 18 allows 1.8e-6 at 1e-7.
+    EXPECT_EQ(real({"is_feasible", h, reals_t{2, 12, 18 - 1.7e-6, 2, 6}, 1e-7}), 1);
+    EXPECT_EQ(real({"is_feasible", h, reals_t{2, 12, 18 - 1.9e-6, 2, 6}, 1e-7}), 0);
     // Asking again and deleting the model afterwards stays sound.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(real({"is_feasible", h, optimum}), 1);
     ok({"delete_lp", h});
