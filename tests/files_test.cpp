@@ -528,12 +528,17 @@ TEST_F(printing, set_outputfile_sends_lp_solve_s_output_to_a_file_until_unset) {
     EXPECT_EQ(printed_by(h, {{"print_str", h, "to the file"}}), "to the file");
     host.take_printed();
 
-    // An empty name sends the output back to standard output.
+    // An empty name sends the output back to standard output: to the print
+    // service when the host has one.
     EXPECT_EQ(real({"set_outputfile", h, ""}), 1);
     ::testing::internal::CaptureStdout();
+    ok({"print_str", h, "to the host"});
+    host.set_print_service(false);
     ok({"print_str", h, "to standard output"});
+    host.set_print_service(true);
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
+    EXPECT_EQ(host.take_printed(), "to the host\n");
 
     EXPECT_EQ(real({"set_outputfile", h, path("no_dir/out.txt")}), 0);
     EXPECT_EQ(error({"set_outputfile", h}), "set_outputfile requires 2 arguments.");

@@ -384,6 +384,33 @@ TEST_P(example, shows_its_expected_output) {
     EXPECT_EQ(r.out, read_file(examples / (GetParam() + ".out")));
 }
 
+// At lp_solve's default verbosity (the examples without their verbosity 1)
+// each solve shows lp_solve's report once, with the print service or without.
+TEST_P(example, shows_one_report_a_solve_at_lp_solve_s_default_verbosity) {
+    const fs::path examples = fs::path(KESTRIX_SOURCE_DIR) / "examples";
+    fs::create_directory_symlink(examples, folder / "examples");
+    std::string script;
+    std::istringstream lines(read_file(examples / (GetParam() + ".kx")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("'set_verbose'") != std::string::npos) continue;
+        for (std::size_t at; (at = line.find("', 1);")) != std::string::npos;) line.replace(at, 6, "');");
+        script += line + "\n";
+    }
+    std::size_t solves = 0;
+    for (std::size_t at = script.find("kestrix('solve'"); at != std::string::npos; at = script.find("kestrix('solve'", at + 1))
+        ++solves;
+    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"--no-print"}}) {
+        run_result r = run_script(script, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::size_t reports = 0;
+        for (std::size_t at = r.out.find("\nOptimal solution "); at != std::string::npos;
+             at = r.out.find("\nOptimal solution ", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, solves) << r.out;
+        EXPECT_GE(solves, 1u);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(runner, example, ::testing::ValuesIn(example_names()),
                          [](const ::testing::TestParamInfo<std::string> &info) { return info.param; });
 

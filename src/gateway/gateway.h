@@ -120,7 +120,14 @@ void print_message(const char *format, ...) __attribute__((format(printf, 1, 2))
 #define SOLVER_CALLBACK
 #endif
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
-// The entry prints lp_solve's held-back log once the handler has returned,
-// and drops what a call that never finished left behind.
-void print_pending_log();
-void discard_pending_log();
+// What lp_solve writes during a call with a print service, its log and its
+// standard streams alike, is held back in the order written; the entry prints
+// it once the handler has returned and drops what a call that never finished
+// left behind.
+void print_held_back_text();
+void discard_held_back_text();
+// Between these the solver's standard streams belong to the current call.
+void begin_solver_text();
+void end_solver_text();
+void close_solver_streams();  // at unload
+
