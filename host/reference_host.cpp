@@ -145,6 +145,7 @@ struct active_call {
     bool print_to_stdout = false;
     int fail_alloc_at = 0;
     int fail_print_at = 0;
+    const std::function<void()> *inside_services = nullptr;
     int alloc_count = 0;
     int print_count = 0;
 };
@@ -177,7 +178,12 @@ void free_value(value_descriptor *d) {
 
 [[noreturn]] void host_fault(const char *message) { leave_call("host", message); }
 
+void run_inside_service() {
+    if (current->inside_services && *current->inside_services) (*current->inside_services)();
+}
+
 void alloc_value(value_descriptor *d) {
+    run_inside_service();
     if (++current->alloc_count == current->fail_alloc_at) host_fault("out of memory");
     std::size_t bytes = static_cast<std::size_t>(d->rows) * d->cols * element_size(d->type);
     d->data = std::malloc(bytes ? bytes : 1);
@@ -188,6 +194,7 @@ void alloc_value(value_descriptor *d) {
 [[noreturn]] void raise_error(const char *name, const char *message) { leave_call(name, message); }
 
 int print_text(const char *, const char *text) {
+    run_inside_service();
     if (++current->print_count == current->fail_print_at) host_fault("interrupted");
     current->printed->append(text);
     if (current->print_to_stdout) {
@@ -276,6 +283,7 @@ call_result plugin::call(const std::vector<value> &args, int result_count) {
     state.fail_alloc_at = fail_alloc_at_;
     state.fail_print_at = fail_print_at_;
     active_call *outer = current;
+    if (!outer) state.inside_services = &inside_services_;
     current = &state;
     bool returned = invoke(reinterpret_cast<entry_function>(entry_), static_cast<int32_t>(args.size()),
                            result_count, results.data(), args.empty() ? nullptr : slots.data(),

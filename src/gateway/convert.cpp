@@ -32,7 +32,7 @@ double *expect_args(int n, bool creates_result) {
 }
 
 value_descriptor *arg_value(int k) {
-    return call.resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
+    return host_resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
 }
 
 bool is_numeric(const value_descriptor *d) {
@@ -99,11 +99,11 @@ namespace {
 // elements of the type.
 void *allocate_result(int rows, int cols, int32_t type, int k) {
     value_descriptor *d = result_value(k);
-    call.free_value(d);
+    host_free_value(d);
     d->rows = rows;
     d->cols = cols;
     d->type = type;
-    call.alloc_value(d);
+    host_alloc_value(d);
     return d->data;
 }
 

@@ -94,6 +94,11 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
                         void *args, resolve_arg_service resolve_arg,
                         alloc_value_service alloc_value, free_value_service free_value,
                         raise_error_service raise_error, print_text_service print_text) {
+    // Refused before anything of the waiting call is touched.
+    if (is_nested_call()) {
+        raise_error("kestrix", "kestrix is already running a call.");
+        return;
+    }
     bool has_print = reinterpret_cast<uintptr_t>(print_text) > KESTRIX_NO_PRINT_LIMIT;
     call = call_record{arg_count, result_count, results,    args,
                        resolve_arg, alloc_value,  free_value, raise_error,
@@ -104,7 +109,7 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
     print_held_back_text();
     release_call_arena();
     // Every frame of the call has unwound: the host may now leave by longjmp.
-    if (!succeeded) call.raise_error("kestrix", msg_buf);
+    if (!succeeded) raise_error("kestrix", msg_buf);
 }
 
 void lp_solve_version_command() {

@@ -110,6 +110,15 @@ void create_text_result(const char *text, int k);  // a list of one text
 // only when the caller asked for more than k results.
 void create_status_result(unsigned char status, int k);
 
+// ---- the host's services, for the current call
+value_descriptor *host_resolve_arg(void *slot);
+void host_alloc_value(value_descriptor *d);
+void host_free_value(value_descriptor *d);
+void host_print_text(const char *text);
+// True when this call comes from inside a service that an earlier call is
+// still waiting on: calls do not nest.
+bool is_nested_call();
+
 // ---- text output
 void print_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // lp_solve's log callback. lp_solve calls its callbacks with the standard

@@ -33,7 +33,7 @@ void print_message(const char *format, ...) {
     std::vsnprintf(print_buf, sizeof print_buf, format, values);
     va_end(values);
     if (call.print_text) {
-        call.print_text("command", print_buf);
+        host_print_text(print_buf);
         return;
     }
     // A call without arguments and without a print service: the text becomes result 0.
@@ -92,7 +92,7 @@ void print_held_back_text() {
         std::memcpy(print_buf, text->data() + at, size);
         print_buf[size] = '\0';
         at += size;
-        call.print_text("command", print_buf);
+        host_print_text(print_buf);
     }
 }
 
