@@ -61,6 +61,7 @@ bool run_call() {
     try {
         if (!initialised) initialise();
         discard_held_back_text();
+        forget_interrupt();
         release_call_arena();
         dispatch();
     } catch (const call_failed &) {
@@ -108,7 +109,9 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
     end_solver_text();
     print_held_back_text();
     release_call_arena();
-    // Every frame of the call has unwound: the host may now leave by longjmp.
+    // Every frame of the call has unwound: the host may now leave by longjmp,
+    // on its own interrupt or on the error.
+    hand_on_interrupt();
     if (!succeeded) raise_error("kestrix", msg_buf);
 }
 

@@ -3,12 +3,17 @@
 // argument count, read scalar and text arguments, create results and print.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory_resource>
 #include <type_traits>
 #include <vector>
 
 #include "kestrix.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
 
 struct _lprec;
 typedef struct _lprec lprec;
@@ -140,3 +145,30 @@ void begin_solver_text();
 void end_solver_text();
 void close_solver_streams();  // at unload
 
+// ---- the user's interrupt
+// While one lives, an interrupt (Ctrl-C) stops lp_solve's solve of lp, which
+// then answers its user-abort code, instead of stopping the host; the entry
+// hands the interrupt on to the host once the call has ended.
+class solve_interrupts {
+public:
+    explicit solve_interrupts(lprec *lp);
+    ~solve_interrupts();
+    solve_interrupts(const solve_interrupts &) = delete;
+    solve_interrupts &operator=(const solve_interrupts &) = delete;
+
+private:
+    static int SOLVER_CALLBACK abort_requested(lprec *lp, void *solve);  // lp_solve's abort callback
+    void install();  // the handler, once the solve has run for a while
+
+    lprec *lp_;
+    std::chrono::steady_clock::time_point started_;
+    unsigned polls_ = 0;
+    bool handler_tried_ = false;
+    bool installed_ = false;
+#if !defined(_WIN32)
+    struct sigaction previous_ {};
+    sigset_t previous_mask_{};
+#endif
+};
+void forget_interrupt();   // at the start of a call
+void hand_on_interrupt();  // at its very end
