@@ -110,6 +110,7 @@ octave: build
 
 test-octave: octave
 	$(OCTAVE) mex/tests/kestrix_test.m
+	mex/tests/interrupt_test.sh $(OCTAVE)
 
 bench-octave: octave
 	mkdir -p $(BUILD)/octave-bench
