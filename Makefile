@@ -125,6 +125,7 @@ octave: build
 test-octave: octave
 	scripts/check-no-build-path $(abspath $(BUILD)) $(MEX_DIR)/kestrix.mex
 	$(OCTAVE) mex/tests/kestrix_test.m
+	mex/tests/interrupt_test.sh $(OCTAVE)
 
 bench-octave: octave
 	mkdir -p $(BUILD)/octave-bench

@@ -23,6 +23,7 @@ struct active_call {
     bool print_to_stdout;
     int fail_alloc_at;
     int fail_print_at;
+    const std::function<void()> *inside_services;
     int alloc_count = 0;
     int print_count = 0;
 };
@@ -30,8 +31,13 @@ active_call *current = nullptr;
 
 value_descriptor *resolve_arg(void *slot) { return static_cast<arg_slot *>(slot)->descriptor; }
 
+void run_inside_service() {
+    if (current->inside_services && *current->inside_services) (*current->inside_services)();
+}
+
 // The core's services, with the records, faults and poison.
 void alloc_value(value_descriptor *d) {
+    run_inside_service();
     if (++current->alloc_count == current->fail_alloc_at)
         core::leave_call(call_status::out_of_memory, "host", "out of memory");
     core::alloc_value(d);
@@ -39,6 +45,7 @@ void alloc_value(value_descriptor *d) {
 }
 
 int print_text(const char *, const char *text) {
+    run_inside_service();
     if (++current->print_count == current->fail_print_at)
         core::leave_call(call_status::host_failed, "host", "interrupted");
     current->printed->append(text);
@@ -80,7 +87,8 @@ call_result plugin::call(const std::vector<value> &args, int result_count) {
     std::vector<value_descriptor> results(static_cast<std::size_t>(result_count > 1 ? result_count : 1));
 
     core_.set_services({resolve_arg, alloc_value, core::free_value, print_service_ ? print_text : nullptr});
-    active_call state{current, &printed_, print_to_stdout_, fail_alloc_at_, fail_print_at_};
+    active_call state{current, &printed_, print_to_stdout_, fail_alloc_at_, fail_print_at_,
+                      current ? nullptr : &inside_services_};
     current = &state;
     call_result outcome;
     outcome.status = core_.call(static_cast<int32_t>(args.size()), args.empty() ? nullptr : slots.data(),

@@ -7,6 +7,7 @@
 // service requests and printed text.
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -35,6 +36,10 @@ public:
     // error name "host".
     void fail_alloc_at(int n) { fail_alloc_at_ = n; }
     void fail_print_at(int n) { fail_print_at_ = n; }
+    // Runs inside every alloc_value and print_text of the calls that follow
+    // (not of the calls it makes itself), as a host whose services call back
+    // into the plug-in does; an empty function for none.
+    void run_inside_services(std::function<void()> hook) { inside_services_ = std::move(hook); }
     // How often the last call asked for each service.
     int last_alloc_count() const { return last_alloc_count_; }
     int last_print_count() const { return last_print_count_; }
@@ -51,6 +56,7 @@ private:
     bool print_service_ = true;
     int fail_alloc_at_ = 0;
     int fail_print_at_ = 0;
+    std::function<void()> inside_services_;
     int last_alloc_count_ = 0;
     int last_print_count_ = 0;
     bool print_to_stdout_ = false;

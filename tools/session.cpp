@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "display.h"
+#include "interrupts.h"
 
 namespace kestrix_run {
 
@@ -46,12 +47,27 @@ session::session(kestrix_host::core &host, std::string source)
 int session::run(std::istream &input, bool interactive) {
     lexer lex;
     std::string line;
+    if (interactive) catch_interrupts();
     for (int line_number = 1;; ++line_number) {
+        bool interrupted = false;
         if (interactive) {
             std::fputs(lex.statement_complete() ? prompt : continuation_prompt, stdout);
             std::fflush(stdout);
+            interrupted = !wait_for_input();
         }
-        if (!std::getline(input, line)) break;
+        if (!interrupted && !std::getline(input, line)) {
+            if (!interactive || !take_interrupt()) break;
+            input.clear();
+            std::clearerr(stdin);
+            interrupted = true;
+        }
+        if (interrupted) {
+            // Ctrl-C at the prompt: the line, and the statement it continues, are dropped.
+            lex.take_statement();
+            std::fputs("\n", stdout);
+            --line_number;
+            continue;
+        }
         bool succeeded = true;
         try {
             lex.add_line(line, line_number);
@@ -108,6 +124,10 @@ bool session::run_call(const statement &s) {
     for (const expression &e : s.arguments) arguments.push_back(evaluate(e));
     std::fflush(stdout);  // what the script showed comes before what lp_solve writes
     call_result r = host_.call(arguments, static_cast<int>(s.targets.size()));
+    if (take_interrupt()) {
+        report({s.where.line, 0}, "interrupted");
+        return false;
+    }
     if (!r.ok()) {
         report({s.where.line, 0}, r.error_name + ": " + r.error);
         return false;

@@ -17,7 +17,7 @@ template <MYBOOL(__WINAPI *call_with_name)(lprec *, char *)>
 void file_name_command() {
     double *result = expect_args(2, with_result);
     char file_name[file_name_size];
-    get_string_arg(2, file_name, file_name_size);
+    get_whole_string_arg(2, file_name, file_name_size);
     *result = call_with_name(current_lp, file_name);
 }
 
