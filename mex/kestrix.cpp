@@ -31,10 +31,12 @@ using kestrix_host::core;
 core *plugin = nullptr;
 
 // The call buffers, kept from call to call: argument descriptors (argument k
-// is slot k), result descriptors, and the copies made of converted arguments.
+// is slot k), result descriptors, the copies made of converted arguments, and
+// the value of each argument that is one double.
 std::vector<value_descriptor> args;
 std::vector<value_descriptor> results;
 std::vector<void *> copies;
+std::vector<double> scalars;
 
 // The error raised in the host: static, as a raise never returns.
 char error_id[64];
@@ -221,7 +223,12 @@ const char *describe_arg(const mxArray *a, int k) {
     if (is_double || (!is_text && mxIsDouble(a))) {
         if (!mxIsSparse(a) && !mxIsComplex(a)) {
             d.type = VT_DOUBLE;
-            d.data = mxGetData(a);
+            if (count == 1) {  // mxGetScalar costs Octave a fifth of mxGetData
+                scalars[static_cast<size_t>(k)] = mxGetScalar(a);
+                d.data = &scalars[static_cast<size_t>(k)];
+            } else {
+                d.data = mxGetData(a);
+            }
         }
         return nullptr;
     }
@@ -328,6 +335,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     if (args.size() < static_cast<size_t>(nrhs)) {
         args.resize(static_cast<size_t>(nrhs));
         copies.resize(static_cast<size_t>(nrhs));
+        scalars.resize(static_cast<size_t>(nrhs));
     }
     if (results.size() < result_count) results.resize(result_count);
     for (int k = 0; k < nrhs; ++k) {
