@@ -1,40 +1,13 @@
-"""lp_solve from Python through the kestrix plug-in.
+"""The exact host call, kestrix.call, and the plug-in's loading."""
 
-Every lp_solve command is one call, ``kestrix.call(name, arg1, ...)``::
-
-    import kestrix
-    h = kestrix.call('make_lp', 0, 2)
-    kestrix.call('set_obj_fn', h, [3, 5])
-    kestrix.call('set_maxim', h)
-    for row, rh in (([1, 0], 4), ([0, 2], 12), ([3, 2], 18)):
-        kestrix.call('add_constraint', h, row, 1, rh)
-    kestrix.call('solve', h)
-    obj, x, duals = kestrix.call('get_solution', h, nout=3)
-
-Arguments: Python numbers go as 1x1 doubles, lists as row vectors (a list of
-rows as a matrix), NumPy arrays of float64, int32 and float32 as they are (a
-1-D array as a column), other real arrays as float64, a str as one row of
-text and a list of str as a blank-padded text matrix.
-
-Results: 1x1 results as Python numbers, column vectors as 1-D arrays, other
-matrices as 2-D arrays in the plug-in's shapes, text as a str (one row) or a
-list of str (one per row, trailing blanks kept). A refused call raises
-KestrixError with the plug-in's message.
-
-The plug-in is libkestrix.so from $KESTRIX_LIBRARY, else the one the source
-tree's build made; it is reached through the host library from
-$KESTRIX_HOST_LIBRARY, else the build's libkestrix_host_c.so.
-"""
-
-import ctypes
 import struct
 import sys
 import threading
 
-from . import _host, _values
-from ._host import VT_DOUBLE
+import numpy as np
 
-__all__ = ["KestrixError", "call", "load", "unload", "set_output"]
+from . import _host, _reference, _values
+from ._host import VT_DOUBLE
 
 
 class KestrixError(Exception):
@@ -48,24 +21,31 @@ _acquire, _release = _lock.acquire, _lock.release
 _session = None
 _output = None
 _MAX_RESULTS = 2**31 - 1
-# Packed command names, by name: most calls name one of a few commands.
+# name -> {argument count: positions of its integer results}, from the reference.
+_integers = _reference.integer_results(_reference.packaged())
+# name -> (packed name, its entry of _integers or None): most calls name one
+# of a few commands.
 _names = {}
+# (session, handle) of models let go while a call was being made, deleted
+# by the next call.
+_doomed = []
 _pack_number = _values.NUMBER.pack
+_names_delete = _values.pack("delete_lp", 0, [])
 _FIRST = _host.FIRST.unpack_from
 _RESULT = _host.RESULT.unpack_from
 _RESULTS_AT = _host.EXCHANGE.size
 
 
-def load(library=None, host_library=None):
-    """load(library=None, host_library=None)
+def load(library=None):
+    """load(library=None)
 
-    Loads the plug-in from library (a path to libkestrix.so) through
-    host_library, unloading the one loaded before. The first call loads the
-    default ones by itself.
+    Loads the plug-in from library (a path to libkestrix.so), unloading the
+    one loaded before. The first call loads the default one by itself:
+    $KESTRIX_LIBRARY, else the plug-in inside the package.
     """
     with _lock:
         _unload_locked()
-        _load_locked(library, host_library)
+        _load_locked(library)
 
 
 def unload():
@@ -97,14 +77,27 @@ def call(name, *args, nout=1):
     2147483647). Returns the first result when nout is 0 or 1 (None if the
     command made none), else a tuple of nout results (None for those the
     command did not make).
+
+    Arguments: numbers go as 1x1 doubles, lists as row vectors (a list of
+    rows as a matrix), NumPy arrays of float64, int32 and float32 as they are
+    (a 1-D array as a column), other real arrays as float64, a str as one row
+    of text and a list of str as a blank-padded text matrix.
+
+    Results: where the command answers a count, an index, a code or a handle
+    (as the command reference says), an int or an int64 array; other numbers
+    as floats, column vectors as 1-D arrays, other matrices as 2-D arrays in
+    the plug-in's shapes, text as a str (one row) or a list of str (one per
+    row, trailing blanks kept). A refused call raises KestrixError with the
+    plug-in's message. help(kestrix.Model.<name>) describes each command.
     """
     if nout.__class__ is not int or not 0 <= nout <= _MAX_RESULTS:
         _check_nout(nout)
     keep = []  # arrays passed where they lie, alive until the call returns
     try:
-        parts = [None, _names[name]]
+        head, integers = _names[name]
     except (KeyError, TypeError):
-        parts = [None, _name(name, keep)]
+        head, integers = _name(name, keep)
+    parts = [None, head]
     try:
         for value in args:
             if value.__class__ is float or value.__class__ is int:
@@ -116,7 +109,9 @@ def call(name, *args, nout=1):
 
     _acquire()
     try:
-        session = _session or _load_locked(None, None)
+        session = _session or _load_locked(None)
+        if _doomed:
+            _delete_doomed()
         arg_count = len(parts) - 1
         parts[0] = session.heads[arg_count] if nout == 1 and arg_count < 16 else session.head(arg_count, nout)
         address = session.call(b"".join(parts))
@@ -143,14 +138,68 @@ def call(name, *args, nout=1):
         if status == _host.OUT_OF_MEMORY:
             raise MemoryError(message)
         raise RuntimeError(f"the host could not make the call: {message}")
+    if integers is not None:
+        positions = integers.get(len(args))
+        if positions:
+            return _as_integers(results, positions, nout)
     return results
 
 
 def _name(name, keep):
     head = _values.pack(name, 0, keep)
+    integers = _integers.get(name) if type(name) is str else None
     if type(name) is str and len(_names) < 1024:
-        _names[name] = head
-    return head
+        _names[name] = head, integers
+    return head, integers
+
+
+def _as_integers(results, positions, nout):
+    if nout <= 1:
+        return _integer(results) if 0 in positions else results
+    return tuple(_integer(result) if k in positions else result for k, result in enumerate(results))
+
+
+def _integer(result):
+    if result.__class__ is float:
+        return int(result)
+    if result is None:
+        return None
+    return result.astype(np.int64)
+
+
+def release_model(session, handle, wait):
+    """Deletes the model of handle when the plug-in that made it is still the
+    one loaded. Without wait, a model let go while a call is being made (by
+    this thread's garbage collector, say) is deleted by the next call."""
+    if not _acquire(wait):
+        _doomed.append((session, handle))
+        return
+    try:
+        if session is _session:
+            _delete_model(handle)
+    finally:
+        _release()
+
+
+def _delete_doomed():
+    while _doomed:
+        session, handle = _doomed.pop()
+        if session is _session:
+            _delete_model(handle)
+
+
+def _delete_model(handle):
+    # Under the lock: one host call whose outcome and printed text go unread.
+    session = _session
+    address = session.call(session.heads[2] + _names_delete + _pack_number(VT_DOUBLE, 1, 1, 0, handle))
+    if address != session.exchange_address:
+        session.view_exchange(address)
+
+
+def current_session():
+    """The loaded plug-in, loading it when none is: what a model's handle belongs to."""
+    with _lock:
+        return _session or _load_locked(None)
 
 
 def _check_nout(nout):
@@ -165,9 +214,9 @@ def _write(text):
         sys.stdout.write(text)
 
 
-def _load_locked(library, host_library):
+def _load_locked(library):
     global _session
-    _session = _host.Session(library, host_library)
+    _session = _host.Session(library)
     return _session
 
 
