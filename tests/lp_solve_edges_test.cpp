@@ -1,9 +1,11 @@
-// Calls that make lp_solve 5.5.2.5 read outside its memory, found by the
-// fuzzer: each answers what lp_solve answers where it refuses, or stores the
-// value without the faulty step.
+// Calls that make lp_solve 5.5.2.5 read outside its memory, run forever or
+// answer wrongly, found by the fuzzer and by trying to break it: each answers
+// what lp_solve answers where it refuses, or stores the value without the
+// faulty step.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "test_support.h"
@@ -73,6 +75,119 @@ TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
     EXPECT_EQ(real({"add_SOS", 0, "s", 1, 1, std::vector<double>{1, 3}, std::vector<double>{1, 2}}), 1);
     EXPECT_EQ(reals({"is_SOS_var", 0}), (std::vector<double>{1, 0, 1}));
     std::remove(file.c_str());
+}
+
+
+// ---- tolerances and limits lp_solve cannot work with
+
+namespace {
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+// The delivery plan of examples/mip.kx: integer, binary and a set; optimum 335.
+void build_delivery_plan(kestrix_host::plugin &host, double h) {
+    const std::vector<std::vector<value>> calls = {
+        {"set_verbose", h, 1},
+        {"set_obj_fn", h, std::vector<double>{50, 60, 5, 4, 2.5}},
+        {"add_constraint", h, std::vector<double>{0, 0, 1, 1, 1}, 2, 30},
+        {"add_constraint", h, std::vector<double>{8, 0, -1, -1, -1}, 2, 0},
+        {"add_constraint", h, std::vector<double>{0, -40, 0, 0, 1}, 1, 0},
+        {"set_upbo", h, std::vector<double>{10, 1, 40, 20, 40}},
+        {"set_int", h, 1, 1},
+        {"set_binary", h, 2, 1},
+        {"add_SOS", h, "one_supplier", 1, 1, std::vector<double>{3, 4, 5}, std::vector<double>{1, 2, 3}},
+    };
+    for (const auto &args : calls) host.call(args);
+}
+
+// What solve answers, and the objective: "status objective".
+std::string solved(kestrix_host::plugin &host, double h) {
+    call_result status = host.call({"solve", h});
+    call_result objective = host.call({"get_objective", h});
+    if (!status.ok() || !objective.ok()) return status.error + objective.error;
+    std::ostringstream text;
+    text << status[0].real() << " " << objective[0].real();
+    return text.str();
+}
+
+}  // namespace
+
+TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
+    const struct {
+        const char *set;
+        const char *get;
+        std::vector<double> refused;
+        double taken;
+    } settings[] = {
+        {"set_negrange", "get_negrange", {0, -0.0, 1e-30, 1, inf, nan}, -inf},
+        {"set_epsint", "get_epsint", {0, -0.0, -1, 1e-30, 2.2e-16, 0.2, 0.5, inf, -inf, nan}, 1e-15},
+        {"set_epsb", "get_epsb", {-1e-9, -inf, 0.005, 0.5, 2, inf, nan}, 0.002},
+        {"set_epsd", "get_epsd", {-1e-9, -inf, 0.005, 0.5, 2, 8, inf, nan}, 1e-11},
+        {"set_epsel", "get_epsel", {-1e-9, 0.005, 1, inf, nan}, 1e-11},
+        {"set_epspivot", "get_epspivot", {-1, 0.005, 0.5, inf, nan}, 1e-6},
+        {"set_epsperturb", "get_epsperturb", {-1e-9, -inf, nan}, inf},
+        {"set_infinite", "get_infinite", {nan}, inf},
+        {"set_obj_bound", "get_obj_bound", {nan}, -inf},
+        {"set_break_at_value", "get_break_at_value", {nan}, 7},
+        {"set_scalelimit", "get_scalelimit", {nan}, 3},
+    };
+    for (const auto &s : settings) {
+        double h = make_model(0, 1);
+        double before = real({s.get, h});
+        for (double v : s.refused) {
+            EXPECT_EQ(ok({s.set, h, v}).created(), 0);
+            EXPECT_EQ(real({s.get, h}), before) << s.set << " " << v;
+        }
+        ok({s.set, h, s.taken});
+        EXPECT_EQ(real({s.get, h}), s.taken) << s.set;
+    }
+    double h = make_model(0, 1);
+    for (double absolute : {1, 0}) {
+        double before = real({"get_mip_gap", h, absolute});
+        for (double gap : {-1e-9, -inf, nan}) {
+            ok({"set_mip_gap", h, absolute, gap});
+            EXPECT_EQ(real({"get_mip_gap", h, absolute}), before) << absolute << " " << gap;
+        }
+        ok({"set_mip_gap", h, absolute, inf});
+        EXPECT_EQ(real({"get_mip_gap", h, absolute}), inf);
+    }
+}
+
+// Each of these made solve run forever (negrange: splitting columns, its
+// memory growing without end), or answer a wrong optimum.
+TEST_F(lp_solve_edges, solve_ends_with_the_optimum_after_a_refused_setting) {
+    const struct {
+        const char *set;
+        double value;
+    } refused[] = {{"set_negrange", 0}, {"set_negrange", 1},  {"set_negrange", nan}, {"set_epsint", 0},
+                   {"set_epsint", -1},  {"set_epsint", nan},  {"set_epsint", 1e-30}, {"set_epsd", 2},
+                   {"set_epsd", 8},     {"set_epsb", 0.5},    {"set_epspivot", 0.9}, {"set_mip_gap", -1}};
+    for (const auto &r : refused) {
+        std::string answer = in_child(30, [&] {
+            double h = host.call({"make_lp", 0, 5})[0].real();
+            build_delivery_plan(host, h);
+            if (std::string(r.set) == "set_mip_gap")
+                host.call({r.set, h, 1, r.value});
+            else
+                host.call({r.set, h, r.value});
+            return solved(host, h);
+        });
+        EXPECT_EQ(answer, "0 335") << r.set << " " << r.value;
+    }
+    // max x subject to 2x <= 3, x integer: with an integer tolerance of 0,
+    // lp_solve answered optimal with x = 0.
+    std::string answer = in_child(30, [&] {
+        double h = host.call({"make_lp", 0, 1})[0].real();
+        host.call({"set_verbose", h, 1});
+        host.call({"set_obj_fn", h, std::vector<double>{1}});
+        host.call({"set_maxim", h});
+        host.call({"add_constraint", h, std::vector<double>{2}, 1, 3});
+        host.call({"set_int", h, 1, 1});
+        host.call({"set_epsint", h, 0});
+        return solved(host, h);
+    });
+    EXPECT_EQ(answer, "0 1");
 }
 
 }  // namespace

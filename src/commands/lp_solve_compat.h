@@ -3,6 +3,7 @@
 // ought to refuse. Each wrapper keeps the signature of the call it replaces.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include <lpsolve/lp_lib.h>
@@ -100,4 +101,58 @@ inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int
     for (int i = 0; i < count; ++i)
         if (sosvars[i] < 1 || sosvars[i] > columns) return 0;
     return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
+}
+
+// ---- tolerances and limits lp_solve cannot work with
+// Found by experiment (README): outside these ranges lp_solve 5.5.2.5's solve
+// never returns (it splits columns or branches forever) or answers wrongly.
+// Such a value is refused, as set_pivoting refuses its crashing rules: the
+// setting stays as it was. NaN lies outside every range.
+
+// Zero or positive: solve splits the model's columns forever.
+inline void __WINAPI checked_set_negrange(lprec *lp, REAL negrange) {
+    if (negrange < 0) set_negrange(lp, negrange);
+}
+
+// Below 1e-15 branch and bound never ends; above 0.1 a fraction passes for
+// an integer (x = 1.5 answered optimal for an integer x).
+inline void __WINAPI checked_set_epsint(lprec *lp, REAL epsint) {
+    if (epsint >= 1e-15 && epsint <= 0.1) set_epsint(lp, epsint);
+}
+
+// The simplex tolerances: negative ones are meaningless (lp_solve takes NaN
+// and every value below 2.2e-16 as 2.2e-16, a negative pivot tolerance
+// changes the optimum); from 0.005 up solve answers a wrong optimum,
+// infeasible or a numerical failure for feasible models, and from 0.5 up it
+// never returns.
+inline bool is_simplex_tolerance(REAL tolerance) { return tolerance >= 0 && tolerance <= 0.002; }
+inline void __WINAPI checked_set_epsb(lprec *lp, REAL epsb) {
+    if (is_simplex_tolerance(epsb)) set_epsb(lp, epsb);
+}
+inline void __WINAPI checked_set_epsd(lprec *lp, REAL epsd) {
+    if (is_simplex_tolerance(epsd)) set_epsd(lp, epsd);
+}
+inline void __WINAPI checked_set_epsel(lprec *lp, REAL epsel) {
+    if (is_simplex_tolerance(epsel)) set_epsel(lp, epsel);
+}
+inline void __WINAPI checked_set_epspivot(lprec *lp, REAL epspivot) {
+    if (is_simplex_tolerance(epspivot)) set_epspivot(lp, epspivot);
+}
+
+// Not negative; any size works, infinity included.
+inline void __WINAPI checked_set_epsperturb(lprec *lp, REAL epsperturb) {
+    if (epsperturb >= 0) set_epsperturb(lp, epsperturb);
+}
+
+// Not negative (a negative gap ends branch and bound before any solution);
+// infinity stops at the first solution found.
+inline void checked_set_mip_gap(lprec *lp, MYBOOL absolute, REAL gap) {
+    if (gap >= 0) set_mip_gap(lp, absolute, gap);
+}
+
+// Any number, infinity included, but NaN: a NaN infinity makes every answer
+// NaN, a NaN objective bound fails every solve of a MIP.
+template <void(__WINAPI *set)(lprec *, REAL)>
+void __WINAPI refusing_nan(lprec *lp, REAL value) {
+    if (!std::isnan(value)) set(lp, value);
 }
