@@ -2,6 +2,8 @@
 // one of the family templates of building.h.
 #include "building.h"
 
+#include <cmath>
+
 #include "commands.h"
 
 void add_constraint_command() {
@@ -10,6 +12,10 @@ void add_constraint_command() {
     if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
     double rh = get_scalar_arg(4);
     sparse_vector row = get_sparse_arg<each_column>(2);
+    if (holds_nan(2) || std::isnan(rh)) {
+        *result = FALSE;
+        return;
+    }
     *result = add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
@@ -20,13 +26,17 @@ void set_bounds_command() {
         double upper = get_scalar_arg(4);
         double lower = get_scalar_arg(3);
         int32_t column = get_int_arg(2);
-        *result = set_bounds(current_lp, column, lower, upper);
+        *result = std::isnan(lower) || std::isnan(upper) ? FALSE : set_bounds(current_lp, column, lower, upper);
         return;
     }
     double *result = expect_args(3, with_result);
     int n = each_column::count();
     scratch_vector<double> lower = real_arg::all(2, n);
     scratch_vector<double> upper = real_arg::all(3, n);
+    if (real_arg::refused(2) || real_arg::refused(3)) {
+        *result = FALSE;
+        return;
+    }
     *result = set_each(n, [&](int i) { return set_bounds(current_lp, i + 1, lower[i], upper[i]); });
 }
 
@@ -47,6 +57,10 @@ void set_whole_matrix() {
     int columns = get_Ncolumns(current_lp);
     if (matrix->rows != rows || matrix->cols != columns || !is_numeric(matrix))
         fail("invalid argument.");
+    if (holds_nan(2)) {
+        *expect_args(2, with_result) = FALSE;
+        return;
+    }
     scratch_vector<double> objective = scratch_array<double>(columns + 1);
     unsigned char status = get_row(current_lp, 0, objective.data());
     scratch_vector<double> values = scratch_array<double>(rows + 1);
@@ -77,7 +91,7 @@ void set_mat_command() {
     double value = get_scalar_arg(4);
     int32_t column = get_int_arg(3);
     int32_t row = get_int_arg(2);
-    *result = set_mat(current_lp, row, column, value);
+    *result = std::isnan(value) ? FALSE : set_mat(current_lp, row, column, value);
 }
 
 void add_SOS_command() {
@@ -91,7 +105,7 @@ void add_SOS_command() {
         fail("add_SOS: sosvars and weights vector must have same size.");
     int32_t priority = get_int_arg(4);
     int32_t sostype = get_int_arg(3);
-    *result = checked_add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
+    *result = holds_nan(6) ? 0 : checked_add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
 }
 
 // Basis entries go from array element 1; with the nonbasic flag the array
@@ -111,5 +125,5 @@ void set_rh_vec_command() {
     int rows = get_Nrows(current_lp);
     scratch_vector<double> rh = scratch_array<double>(rows + 1);
     get_real_vector_arg(2, rh.data(), 1, rows, true);
-    set_rh_vec(current_lp, rh.data());
+    if (!holds_nan(2)) set_rh_vec(current_lp, rh.data());
 }

@@ -105,6 +105,32 @@ int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_bas
     }
 }
 
+namespace {
+
+// Eight elements at a time, so the compiler can test them side by side.
+template <typename T>
+bool any_nan(const T *elements, int64_t n) {
+    int64_t i = 0;
+    for (; i + zero_block <= n; i += zero_block) {
+        bool found = false;
+        for (int j = 0; j < zero_block; ++j) found |= elements[i + j] != elements[i + j];
+        if (found) return true;
+    }
+    for (; i < n; ++i)
+        if (elements[i] != elements[i]) return true;
+    return false;
+}
+
+}  // namespace
+
+bool holds_nan(int k) {
+    const value_descriptor *d = arg_value(k);
+    int64_t n = element_count(d);
+    if (d->type == VT_DOUBLE) return any_nan(static_cast<const double *>(d->data), n);
+    if (d->type == VT_FLOAT) return any_nan(static_cast<const float *>(d->data), n);
+    return false;
+}
+
 name_list get_string_list_arg(int k, int count) {
     const value_descriptor *d = arg_value(k);
     if (d->type != VT_CHAR) fail("Expecting a character element.");

@@ -20,6 +20,10 @@ int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact);
 int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_base, int n,
                           int column);
 
+// Whether the numeric argument k holds a NaN. NaN never reaches a model or a
+// setting: a command given one answers its refusal and changes nothing.
+bool holds_nan(int k);
+
 // A character matrix of exactly count rows, one name a row with trailing
 // white space removed.
 using name_list = scratch_vector<std::pmr::string>;
