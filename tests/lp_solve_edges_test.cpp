@@ -2,6 +2,8 @@
 // answer wrongly, found by the fuzzer and by trying to break it: each answers
 // what lp_solve answers where it refuses, or stores the value without the
 // faulty step.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -188,6 +190,59 @@ TEST_F(lp_solve_edges, solve_ends_with_the_optimum_after_a_refused_setting) {
         return solved(host, h);
     });
     EXPECT_EQ(answer, "0 1");
+}
+
+// ---- model sizes and memory
+
+// make_lp near INT32_MAX rows looped forever, and lp_solve dereferenced the
+// allocations it could not get for larger models.
+TEST_F(lp_solve_edges, models_lp_solve_cannot_size_or_the_process_cannot_hold_are_refused) {
+    std::string answers = in_child(60, [&] {
+        std::string text;
+        const double sizes[][2] = {{2147483646, 0}, {2147483647, 0}, {1e10, 0}, {inf, 0},
+                                   {0, 2147483646}, {2147418112, 1}, {0, 1e9},  {1.5e9, 1e9}};
+        for (const auto &size : sizes) text += host.call({"make_lp", size[0], size[1]}).error + "\n";
+        double h = host.call({"make_lp", 1, 2})[0].real();
+        for (double column : {2147483647.0, 1e9}) {
+            call_result named = host.call({"set_col_name", h, column, "x"});
+            text += named.ok() ? std::to_string(named[0].real()) + "\n" : named.error + "\n";
+        }
+        text += std::to_string(host.call({"get_Ncolumns", h})[0].real()) + " ";
+        text += std::to_string(host.call({"print_handle"})[0].size());
+        return text;
+    });
+    EXPECT_EQ(answers,
+              "make_lp failed\nmake_lp failed\nmake_lp failed\nmake_lp failed\nmake_lp failed\n"
+              "make_lp failed\nOut of memory.\nmake_lp failed\n0.000000\nOut of memory.\n2.000000 1");
+}
+
+// Under an address-space limit a model grows until the next row would not
+// fit: that row is refused with "Out of memory.", the model stays usable.
+TEST_F(lp_solve_edges, growth_past_the_address_space_limit_is_refused) {
+    if (under_sanitizer_or_valgrind()) GTEST_SKIP() << "the tool needs the address space itself";
+    const int columns = 1000000;
+    std::string answer = in_child(120, [&] {
+        double h = host.call({"make_lp", 0, columns})[0].real();
+        host.call({"set_add_rowmode", h, 1});
+        std::vector<double> row(columns, 1.0);
+        std::ifstream statm("/proc/self/statm");
+        double pages = 0;
+        statm >> pages;
+        rlim_t used = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE));
+        rlimit limit{used + (rlim_t(768) << 20), used + (rlim_t(768) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        for (int added = 0; added < 200; ++added) {
+            call_result r = host.call({"add_constraint", h, row, 1, 1});
+            if (!r.ok()) {
+                call_result rows = host.call({"get_Nrows", h});
+                return r.error + " after " + std::to_string(added) + " rows: " +
+                       std::to_string(static_cast<int>(rows[0].real()));
+            }
+        }
+        return std::string("never refused");
+    });
+    EXPECT_EQ(answer.substr(0, 20), "Out of memory. after") << answer;
+    EXPECT_NE(answer.find(" rows: "), std::string::npos) << answer;
 }
 
 }  // namespace

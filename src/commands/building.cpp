@@ -16,7 +16,7 @@ void add_constraint_command() {
         *result = FALSE;
         return;
     }
-    *result = add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
+    *result = checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
 // Vector form at two vectors (lower, upper); otherwise column, lower, upper.

@@ -8,6 +8,8 @@
 
 #include <lpsolve/lp_lib.h>
 
+#include "model_size.h"
+
 // lp_solve 5.5 renamed 5.1's set_free and is_free to set_unbounded and
 // is_unbounded.
 inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
@@ -15,14 +17,25 @@ inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, 
 
 // lp_solve 5.5.2.5 reads and writes outside its column arrays for a column
 // number outside 1..Ncolumns instead of refusing it: answer its refusal.
+// Replacing a column or row can add nonzeros: the memory is checked first.
 inline MYBOOL checked_set_columnex(lprec *lp, int column, int count, REAL *values, int *rows) {
     if (column < 1 || column > get_Ncolumns(lp)) return FALSE;
+    ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
     return set_columnex(lp, column, count, values, rows);
 }
+inline MYBOOL __WINAPI checked_set_rowex(lprec *lp, int row, int count, REAL *values, int *columns) {
+    ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
+    return set_rowex(lp, row, count, values, columns);
+}
 
-// lp_solve 5.5.2.5 writes before its name arrays for a negative column number.
+// lp_solve 5.5.2.5 writes before its name arrays for a negative column number;
+// for one past the last column it adds columns up to that number.
 inline MYBOOL checked_set_col_name(lprec *lp, int column, char *name) {
     if (column < 0) return FALSE;
+    if (column > get_Ncolumns(lp)) {
+        if (!dimensions_fit(get_Nrows(lp), column)) return FALSE;
+        ensure_memory_for(get_Nrows(lp), column, get_nonzeros(lp));
+    }
     return set_col_name(lp, column, name);
 }
 
@@ -155,4 +168,26 @@ inline void checked_set_mip_gap(lprec *lp, MYBOOL absolute, REAL gap) {
 template <void(__WINAPI *set)(lprec *, REAL)>
 void __WINAPI refusing_nan(lprec *lp, REAL value) {
     if (!std::isnan(value)) set(lp, value);
+}
+
+// ---- model sizes lp_solve cannot hold (model_size.h)
+
+inline lprec *__WINAPI checked_make_lp(int rows, int columns) {
+    if (!dimensions_fit(rows, columns)) return nullptr;
+    ensure_memory_for(rows, columns, 0);
+    return make_lp(rows, columns);
+}
+
+inline MYBOOL checked_add_constraintex(lprec *lp, int count, REAL *row, int *columns, int type, REAL rh) {
+    int rows = get_Nrows(lp) + 1;
+    if (!dimensions_fit(rows, get_Ncolumns(lp))) return FALSE;
+    ensure_memory_for(rows, get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
+    return add_constraintex(lp, count, row, columns, type, rh);
+}
+
+inline MYBOOL __WINAPI checked_add_columnex(lprec *lp, int count, REAL *column, int *rows) {
+    int columns = get_Ncolumns(lp) + 1;
+    if (!dimensions_fit(get_Nrows(lp), columns)) return FALSE;
+    ensure_memory_for(get_Nrows(lp), columns, static_cast<int64_t>(get_nonzeros(lp)) + count);
+    return add_columnex(lp, count, column, rows);
 }

@@ -46,14 +46,14 @@ const command_entry command_table[] = {
     {"print_debugdump",       file_name_command<print_debugdump>,          1},
 
     // ---- model building
-    {"add_column",            sparse_vector_command<add_columnex, each_row_from_objective>,                  1},
-    {"add_columnex",          sparse_vector_command<add_columnex, each_row_from_objective>,                  1},
+    {"add_column",            sparse_vector_command<checked_add_columnex, each_row_from_objective>,          1},
+    {"add_columnex",          sparse_vector_command<checked_add_columnex, each_row_from_objective>,          1},
     {"add_constraint",        add_constraint_command,                                                        1},
     {"add_constraintex",      add_constraint_command,                                                        1},
     {"set_column",            numbered_sparse_vector_command<checked_set_columnex, each_row_from_objective>, 1},
     {"set_columnex",          numbered_sparse_vector_command<checked_set_columnex, each_row_from_objective>, 1},
-    {"set_row",               numbered_sparse_vector_command<set_rowex, each_column>,                        1},
-    {"set_rowex",             numbered_sparse_vector_command<set_rowex, each_column>,                        1},
+    {"set_row",               numbered_sparse_vector_command<checked_set_rowex, each_column>,                1},
+    {"set_rowex",             numbered_sparse_vector_command<checked_set_rowex, each_column>,                1},
     {"set_obj_fn",            sparse_vector_command<set_obj_fnex, each_column>,                              1},
     {"set_obj_fnex",          sparse_vector_command<set_obj_fnex, each_column>,                              1},
     {"set_obj",               set_obj_command,                                                               1},
