@@ -269,6 +269,62 @@ TEST_F(reading, a_failed_read_names_lp_solve_s_reader_and_uses_up_no_handle) {
 
 // A file name keeps 259 characters: the full path of the file, here with
 // characters past it that would name a file that does not exist.
+// lp_solve's MPS readers crashed on a set member that names no column, as
+// the two-column style of fixed MPS gives one (spec_sections.mps, from
+// CoinUtils' samples). Such a file is refused; sets in the form lp_solve
+// writes read back.
+TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
+    const std::string head =
+        "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
+        "    x2        obj                 -9   c1                   5\n"
+        "    x3        obj                 -6   c1                   8\n"
+        "RHS\n    rhs       c1               10000\nSOS\n";
+    const struct {
+        const char *reader;
+        std::string file;
+    } refused[] = {
+        {"read_mps", "/usr/share/coin/Data/Sample/spec_sections.mps"},
+        {"read_mps", head + " S1 set1\n    x2\n    x3\nENDATA\n"},
+        {"read_mps", head + " S2 set2\n    x2                            20\n    x3                            40\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n    SOS       xx                   1\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n    SOS       x2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n SOS x2 1\n SOS xx 2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n x2 1 x3\n S1 set3 5\nENDATA\n"},
+    };
+    for (const auto &r : refused) {
+        std::string file = r.file;
+        if (file[0] != '/') {
+            file = path("sets.mps");
+            std::ofstream(file) << r.file;
+        }
+        std::string answer = in_child(30, [&] {
+            call_result read = host.call({r.reader, file, 1});
+            return read.ok() ? "read" : read.error;
+        });
+        EXPECT_EQ(answer, r.reader == std::string("read_mps") ? "read_MPS can't read file."
+                                                              : "read_freeMPS can't read file.")
+            << r.file;
+    }
+    EXPECT_EQ(reals({"print_handle"}).size(), 0u);
+
+    std::ofstream(path("written.mps")) << head << " S1 SOS       s1                   1\n"
+                                       << "    SOS       x2                   1\n"
+                                       << "    SOS       x3                   2\nENDATA\n";
+    double h = real({"read_mps", path("written.mps"), 1});
+    EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1}));
+    ok({"add_SOS", h, "s2", 2, 2, std::vector<double>{1, 2}, std::vector<double>{3, 4}});
+    for (const char *writer : {"write_mps", "write_freemps"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_EQ(real({writer, h, path("again.mps")}), 1);
+        double copy = real({writer == std::string("write_mps") ? "read_mps" : "read_freemps", path("again.mps")});
+        EXPECT_EQ(reals({"is_SOS_var", copy}), (std::vector<double>{1, 1}));
+        EXPECT_EQ(real({"write_lp", copy, path("copy.lp")}), 1);
+        EXPECT_EQ(real({"write_lp", h, path("original.lp")}), 1);
+        EXPECT_EQ(read_file(path("copy.lp")), read_file(path("original.lp")));
+        ok({"delete_lp", copy});
+    }
+}
+
 TEST_F(reading, file_names_are_cut_to_259_characters) {
     std::string prefix = path("");
     std::string file = prefix + std::string(259 - prefix.size(), 'f');
