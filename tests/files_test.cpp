@@ -1,6 +1,8 @@
 // Reading and writing model files, XLI and BFP libraries, the output file and
 // lp_solve's printers, against the real lp_solve and libraries it really loads.
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -506,6 +508,47 @@ TEST_F(writing, a_write_lp_solve_refuses_answers_0) {
     EXPECT_EQ(error({"write_MPS", h, "a", "b"}), "write_MPS requires 2 arguments.");
     EXPECT_EQ(error({"write_freeMPS", h, 1}), "Expecting a character element.");
     EXPECT_EQ(error({"write_LP", 3, "x"}), "write_LP: Invalid lp handle.");
+}
+
+// Writes go through the plug-in's own stream: a write or close that fails
+// answers 0, and the file that was there stays as it was.
+TEST_F(writing, a_write_that_fails_answers_0_and_keeps_the_file_that_was_there) {
+    double h = real({"read_lp", model_lp});
+    for (const char *writer : {"write_lp", "write_mps", "write_freemps"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_EQ(real({writer, h, "/dev/full"}), 0);
+        EXPECT_EQ(real({writer, h, "/dev/null"}), 1);
+
+        // A file size limit makes the write fail partway.
+        std::string file = path("model.out");
+        std::ofstream(file) << "what was there\n";
+        std::string answer = in_child(30, [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{200, 200};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return std::to_string(host.call({writer, h, file})[0].real());
+        });
+        EXPECT_EQ(answer, "0.000000");
+        EXPECT_EQ(read_file(file), "what was there\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
+}
+
+// A file written in full replaces the one there, through a symbolic link
+// the file it names, and keeps its permissions.
+TEST_F(writing, a_write_replaces_the_file_keeping_its_link_and_permissions) {
+    double h = real({"read_lp", model_lp});
+    std::string file = path("model.lp"), link = path("link.lp");
+    std::ofstream(file) << "what was there\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(file, link);
+    EXPECT_EQ(real({"write_lp", h, link}), 1);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    double copy = real({"read_lp", file});
+    EXPECT_EQ(describe(copy), fixture_model);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 // ---- output file and printers

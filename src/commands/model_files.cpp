@@ -1,13 +1,27 @@
-// Model files read by the plug-in itself, around lp_solve's readers: the MPS
-// readers get only SOS sections they can take.
+// Model files read and written by the plug-in itself, around lp_solve's
+// readers and writers: the MPS readers get only SOS sections they can take,
+// and the writers write through a stream whose every error counts.
 #include "model_files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#if defined(_WIN32)
+#include <io.h>
+#include <process.h>
+#include <windows.h>
+#define getpid _getpid
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -153,4 +167,103 @@ lprec *read_mps_file(const char *file_name, int options, bool free_format) {
         if (!named) return nullptr;
     }
     return read_mps_text(model, options, free_format);
+}
+
+
+// ---- writing model files
+
+namespace {
+
+// A file lp_solve writes into; the first failing write is kept.
+struct checked_stream {
+    std::FILE *file;
+    bool failed;
+};
+
+// lp_solve lays out its LP text by the characters each call reports written,
+// so the full count is answered even after a failure.
+int __WINAPI write_text(void *stream, char *text) {
+    auto *out = static_cast<checked_stream *>(stream);
+    if (!out->failed && std::fputs(text, out->file) == EOF) out->failed = true;
+    return static_cast<int>(std::strlen(text));
+}
+
+MYBOOL write_model(lprec *lp, checked_stream &out, model_format format) {
+    switch (format) {
+        case model_format::lp: return write_lpex(lp, &out, write_text);
+        case model_format::fixed_mps: return MPS_writefileex(lp, MPSFIXED, &out, write_text);
+        case model_format::free_mps: break;
+    }
+    return MPS_writefileex(lp, MPSFREE, &out, write_text);
+}
+
+// Writes the model, flushes and closes the file: true when all three succeeded.
+bool write_and_close(lprec *lp, std::FILE *file, model_format format) {
+    checked_stream out{file, false};
+    bool written = write_model(lp, out, format) && !out.failed && std::fflush(file) == 0;
+    return std::fclose(file) == 0 && written;
+}
+
+// A new file of this name, created only where none stands, in text mode as
+// lp_solve writes its own; with the permissions of the file it is to
+// replace, when there is one.
+#if defined(_WIN32)
+std::FILE *create_new(const std::string &name, const struct stat *) {
+    int fd = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_TEXT, _S_IREAD | _S_IWRITE);
+    if (fd < 0) return nullptr;
+    std::FILE *file = _fdopen(fd, "w");
+    if (!file) _close(fd);
+    return file;
+}
+
+bool replace_file(const std::string &from, const std::string &to) {
+    return MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
+}
+#else
+std::FILE *create_new(const std::string &name, const struct stat *replaced) {
+    int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) return nullptr;
+    if (replaced) fchmod(fd, replaced->st_mode & 07777);
+    std::FILE *file = fdopen(fd, "w");
+    if (!file) close(fd);
+    return file;
+}
+
+bool replace_file(const std::string &from, const std::string &to) {
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+#endif
+
+// A file beside `target` that no one else uses: its name, and the file.
+std::FILE *create_beside(const std::string &target, const struct stat *replaced, std::string &name) {
+    static unsigned long serial = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        name = target + ".kestrix-" + std::to_string(static_cast<unsigned long>(getpid())) + "-" +
+               std::to_string(++serial);
+        if (std::FILE *file = create_new(name, replaced)) return file;
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format) {
+    if (!*file_name) return FALSE;  // lp_solve's answer: no file has that name
+    struct stat existing;
+    bool exists = stat(file_name, &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        std::FILE *file = std::fopen(file_name, "w");
+        return file && write_and_close(lp, file, format);
+    }
+    // Through a symbolic link the file it names is replaced, not the link.
+    std::error_code error;
+    std::string target = exists ? std::filesystem::canonical(file_name, error).string() : file_name;
+    if (error) target = file_name;
+    std::string temporary;
+    std::FILE *file = create_beside(target, exists ? &existing : nullptr, temporary);
+    if (!file) return FALSE;
+    if (write_and_close(lp, file, format) && replace_file(temporary, target)) return TRUE;
+    std::remove(temporary.c_str());
+    return FALSE;
 }

@@ -1,4 +1,5 @@
-// Model files read by the plug-in around lp_solve's own readers.
+// Model files read and written by the plug-in around lp_solve's own readers
+// and writers.
 #pragma once
 
 #include <lpsolve/lp_lib.h>
@@ -7,3 +8,12 @@
 // the file cannot be read, lp_solve refuses it, or its SOS sections are not
 // in the form lp_solve writes (lp_solve 5.5.2.5 crashes on others).
 lprec *read_mps_file(const char *file_name, int options, bool free_format);
+
+enum class model_format { lp, fixed_mps, free_mps };
+
+// Writes the model as lp_solve's write_lp, write_mps or write_freemps do,
+// through a stream of the plug-in's that notices every write and close
+// error. A regular file is written beside its place and renamed over it on
+// success, so a failed write leaves what was there; anything else (a device,
+// a pipe) is written in place. True only when every byte was written.
+MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format);
