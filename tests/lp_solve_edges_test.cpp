@@ -80,6 +80,29 @@ TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
 }
 
 
+// A model still in row entry mode was solved from an unfinished matrix: a
+// wrong optimum, and reads of memory lp_solve never set (a crash the fuzzer
+// found, after a solve of a model without rows).
+TEST_F(lp_solve_edges, solve_finishes_the_rows_of_row_entry_mode_first) {
+    make_model(0, 2);
+    ok({"set_verbose", 0, 1});
+    EXPECT_EQ(real({"set_add_rowmode", 0, 1}), 1);
+    ok({"set_obj_fn", 0, std::vector<double>{3, 5}});
+    ok({"set_maxim", 0});
+    for (const auto &[row, rh] : {std::pair{std::vector<double>{1, 0}, 4.0}, {{0, 2}, 12.0}, {{3, 2}, 18.0}})
+        EXPECT_EQ(real({"add_constraint", 0, row, 1, rh}), 1);
+    EXPECT_EQ(real({"solve", 0}), 0);
+    EXPECT_NEAR(real({"get_objective", 0}), 36, 1e-9);
+    EXPECT_EQ(real({"is_add_rowmode", 0}), 0);
+    EXPECT_EQ(reals({"get_variables", 0}), (std::vector<double>{2, 6}));
+
+    make_model(0, 3);
+    ok({"set_verbose", 1, 1});
+    EXPECT_EQ(real({"set_add_rowmode", 1, 1}), 1);
+    EXPECT_EQ(real({"solve", 1}), 0);
+    EXPECT_EQ(reals({"get_variables", 1}), (std::vector<double>{0, 0, 0}));
+}
+
 // ---- tolerances and limits lp_solve cannot work with
 
 namespace {

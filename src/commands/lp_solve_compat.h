@@ -116,6 +116,15 @@ inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int
     return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
 }
 
+// lp_solve 5.5.2.5 solves a model still in row entry mode from a matrix it
+// has not finished: it answers wrong optima (42 for the production plan
+// whose optimum is 36) and reads memory it never set, which crashed it. The
+// rows are finished first, as set_add_rowmode(lp, FALSE) does.
+inline int __WINAPI checked_solve(lprec *lp) {
+    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    return solve(lp);
+}
+
 // ---- tolerances and limits lp_solve cannot work with
 // Found by experiment (README): outside these ranges lp_solve 5.5.2.5's solve
 // never returns (it splits columns or branches forever) or answers wrongly.

@@ -88,7 +88,7 @@ unsigned char point_is_feasible(lprec *lp, const double *values, double threshol
 
 void solve_command() {
     double *result = expect_args(1, with_result);
-    int code = solve(current_lp);
+    int code = checked_solve(current_lp);
     *result = code;
     if (!is_silent(code) && get_verbose(current_lp) > 3) print_message("%s", outcome_text(code));
 }
