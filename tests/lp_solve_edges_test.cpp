@@ -82,8 +82,9 @@ TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
 
 // A model still in row entry mode was solved from an unfinished matrix: a
 // wrong optimum, and reads of memory lp_solve never set (a crash the fuzzer
-// found, after a solve of a model without rows).
-TEST_F(lp_solve_edges, solve_finishes_the_rows_of_row_entry_mode_first) {
+// found, after a solve of a model without rows); get_column wrote past its
+// result.
+TEST_F(lp_solve_edges, solve_and_get_column_finish_the_rows_of_row_entry_mode_first) {
     make_model(0, 2);
     ok({"set_verbose", 0, 1});
     EXPECT_EQ(real({"set_add_rowmode", 0, 1}), 1);
@@ -101,6 +102,16 @@ TEST_F(lp_solve_edges, solve_finishes_the_rows_of_row_entry_mode_first) {
     EXPECT_EQ(real({"set_add_rowmode", 1, 1}), 1);
     EXPECT_EQ(real({"solve", 1}), 0);
     EXPECT_EQ(reals({"get_variables", 1}), (std::vector<double>{0, 0, 0}));
+
+    // get_column wrote a row's worth (4 values) into the 2 of a column.
+    make_model(0, 3);
+    EXPECT_EQ(real({"set_add_rowmode", 2, 1}), 1);
+    ok({"set_obj_fn", 2, std::vector<double>{1, 2, 3}});
+    EXPECT_EQ(real({"add_constraint", 2, std::vector<double>{4, 5, 6}, 1, 7}), 1);
+    call_result column = ok({"get_column", 2, 2}, 2);
+    EXPECT_EQ(column[0].reals(), (std::vector<double>{2, 5}));
+    EXPECT_EQ(column[1].real(), 1);
+    EXPECT_EQ(real({"is_add_rowmode", 2}), 0);
 }
 
 // ---- tolerances and limits lp_solve cannot work with

@@ -125,6 +125,14 @@ inline int __WINAPI checked_solve(lprec *lp) {
     return solve(lp);
 }
 
+// In row entry mode its get_column writes a whole row's worth, Ncolumns + 1
+// values, into the Nrows + 1 of a column: the rows are finished first there
+// too.
+inline MYBOOL __WINAPI checked_get_column(lprec *lp, int column, REAL *values) {
+    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    return get_column(lp, column, values);
+}
+
 // ---- tolerances and limits lp_solve cannot work with
 // Found by experiment (README): outside these ranges lp_solve 5.5.2.5's solve
 // never returns (it splits columns or branches forever) or answers wrongly.
