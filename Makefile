@@ -4,9 +4,10 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
+WINE_BUILD ?= build-wine
 
-.PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll octave \
-  test-octave bench-octave fuzz-build fuzz fuzz-ci clean
+.PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll \
+  test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci clean
 
 all: build
 
@@ -115,6 +116,16 @@ dll:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	scripts/check-dll $(WIN_BUILD)/kestrix.dll
 
+# kestrix.dll run under Wine: a Windows test program (MinGW) loads it and
+# calls it as the host does. lp_solve is Debian's i386 archive (the one
+# test32 links) behind a bridge that Wine loads as lpsolve55.dll.
+test-windows: dll
+	scripts/prepare-i386 --solver-only $(BUILD32)/deps
+	@scripts/install-deps python3 gcc-multilib wine wine32:i386 wine32-tools:i386
+	scripts/wine-bridge $(BUILD32)/deps $(WIN_BUILD)/lpsolve55.def $(WINE_BUILD)/bridge
+	cmake --build $(WIN_BUILD) --target kestrix_dll_test
+	scripts/wine-run $(WINE_BUILD) $(WIN_BUILD)/kestrix_dll_test.exe $(WIN_BUILD)/kestrix.dll
+
 # The MEX gateway for GNU Octave, beside a copy of the plug-in it loads.
 MEX_DIR = $(BUILD)/octave
 OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
@@ -135,4 +146,4 @@ bench-octave: octave
 	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WINE_BUILD) $(FUZZ_BUILD)
