@@ -179,6 +179,10 @@ TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
         EXPECT_EQ(real({s.get, h}), s.taken) << s.set;
     }
     double h = make_model(0, 1);
+    ok({"set_bb_depthlimit", h, 1});
+    EXPECT_EQ(real({"get_bb_depthlimit", h}), -50);
+    ok({"set_bb_depthlimit", h, 2});
+    EXPECT_EQ(real({"get_bb_depthlimit", h}), 2);
     for (double absolute : {1, 0}) {
         double before = real({"get_mip_gap", h, absolute});
         for (double gap : {-1e-9, -inf, nan}) {
@@ -191,14 +195,16 @@ TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
 }
 
 // Each of these made solve run forever (negrange: splitting columns, its
-// memory growing without end), or answer a wrong optimum.
+// memory growing without end), or answer a wrong optimum (a depth limit of 1:
+// 307.5, with a fractional number of trucks).
 TEST_F(lp_solve_edges, solve_ends_with_the_optimum_after_a_refused_setting) {
     const struct {
         const char *set;
         double value;
     } refused[] = {{"set_negrange", 0}, {"set_negrange", 1},  {"set_negrange", nan}, {"set_epsint", 0},
                    {"set_epsint", -1},  {"set_epsint", nan},  {"set_epsint", 1e-30}, {"set_epsd", 2},
-                   {"set_epsd", 8},     {"set_epsb", 0.5},    {"set_epspivot", 0.9}, {"set_mip_gap", -1}};
+                   {"set_epsd", 8},     {"set_epsb", 0.5},    {"set_epspivot", 0.9}, {"set_mip_gap", -1},
+                   {"set_bb_depthlimit", 1}};
     for (const auto &r : refused) {
         std::string answer = in_child(30, [&] {
             double h = host.call({"make_lp", 0, 5})[0].real();

@@ -180,6 +180,13 @@ inline void checked_set_mip_gap(lprec *lp, MYBOOL absolute, REAL gap) {
     if (gap >= 0) set_mip_gap(lp, absolute, gap);
 }
 
+// A depth limit of 1 stops branch and bound at the relaxation, which
+// lp_solve then answers as the optimum, fractions and all (x = 1.5 for an
+// integer x).
+inline void __WINAPI checked_set_bb_depthlimit(lprec *lp, int limit) {
+    if (limit != 1) set_bb_depthlimit(lp, limit);
+}
+
 // Any number, infinity included, but NaN: a NaN infinity makes every answer
 // NaN, a NaN objective bound fails every solve of a MIP.
 template <void(__WINAPI *set)(lprec *, REAL)>

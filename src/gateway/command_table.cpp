@@ -164,7 +164,7 @@ const command_entry command_table[] = {
     {"get_basiscrash",        getter_command<int, get_basiscrash>,         1},
     {"set_basiscrash",        setter_command<int, set_basiscrash>,         1},
     {"get_bb_depthlimit",     getter_command<int, get_bb_depthlimit>,      1},
-    {"set_bb_depthlimit",     setter_command<int, set_bb_depthlimit>,      1},
+    {"set_bb_depthlimit",     setter_command<int, checked_set_bb_depthlimit>, 1},
     {"get_bb_floorfirst",     getter_command<int, get_bb_floorfirst>,      1},
     {"set_bb_floorfirst",     setter_command<int, set_bb_floorfirst>,      1},
     {"get_bb_rule",           getter_command<int, get_bb_rule>,            1},
