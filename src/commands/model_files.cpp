@@ -57,7 +57,7 @@ int __WINAPI next_line(void *source, char *buffer, int size) {
 }
 
 bool read_file(const char *name, std::string &text) {
-    std::FILE *file = std::fopen(name, "rb");
+    std::FILE *file = std::fopen(name, "r");  // text mode, as lp_solve opens it
     if (!file) return false;
     char block[65536];
     std::size_t got;
@@ -142,22 +142,26 @@ lprec *read_mps_file(const char *file_name, int options, bool free_format) {
     model_text without_sets;
     std::vector<std::string> members;
     bool in_sets = false;
+    std::size_t kept_from = 0;  // the text before an SOS section goes to without_sets
     for (std::size_t at = 0; at < model.text.size();) {
         std::size_t end = model.text.find('\n', at);
         end = end == std::string::npos ? model.text.size() : end + 1;
         std::string line = model.text.substr(at, end - at);
-        at = end;
         if (opens_section(line)) {
             std::vector<std::string> fields = words(line);
-            in_sets = !fields.empty() && fields[0] == "SOS";
+            bool sets = !fields.empty() && fields[0] == "SOS";
+            if (sets && !in_sets) without_sets.text.append(model.text, kept_from, at - kept_from);
+            if (!sets && in_sets) kept_from = at;
+            in_sets = sets;
         } else if (in_sets && line[0] != '*' && !words(line).empty()) {
             std::string column;
             if (!is_written_set_line(line, free_format, column)) return nullptr;
             if (!column.empty()) members.push_back(column);
         }
-        if (!in_sets) without_sets.text += line;
+        at = end;
     }
     if (!members.empty()) {
+        if (!in_sets) without_sets.text.append(model.text, kept_from, std::string::npos);
         lprec *columns = read_mps_text(without_sets, NEUTRAL, free_format);
         if (!columns) return nullptr;
         bool named = std::all_of(members.begin(), members.end(), [&](std::string &name) {
@@ -168,7 +172,6 @@ lprec *read_mps_file(const char *file_name, int options, bool free_format) {
     }
     return read_mps_text(model, options, free_format);
 }
-
 
 // ---- writing model files
 
