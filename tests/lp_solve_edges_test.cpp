@@ -95,7 +95,10 @@ TEST_F(lp_solve_edges, solve_and_get_column_finish_the_rows_of_row_entry_mode_fi
     EXPECT_EQ(real({"solve", 0}), 0);
     EXPECT_NEAR(real({"get_objective", 0}), 36, 1e-9);
     EXPECT_EQ(real({"is_add_rowmode", 0}), 0);
-    EXPECT_EQ(reals({"get_variables", 0}), (std::vector<double>{2, 6}));
+    std::vector<double> x = reals({"get_variables", 0});
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_NEAR(x[0], 2, 1e-9);  // the 32-bit build's x87 arithmetic rounds differently
+    EXPECT_NEAR(x[1], 6, 1e-9);
 
     make_model(0, 3);
     ok({"set_verbose", 1, 1});
