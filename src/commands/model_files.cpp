@@ -16,9 +16,7 @@
 #include <sys/stat.h>
 #if defined(_WIN32)
 #include <io.h>
-#include <process.h>
 #include <windows.h>
-#define getpid _getpid
 #else
 #include <unistd.h>
 #endif
@@ -237,12 +235,13 @@ bool replace_file(const std::string &from, const std::string &to) {
 }
 #endif
 
-// A file beside `target` that no one else uses: its name, and the file.
+// A file beside `target` that no one else uses: its name, and the file. The
+// names count up; one that stands already (another writer's, or left by a
+// crash) is passed over.
 std::FILE *create_beside(const std::string &target, const struct stat *replaced, std::string &name) {
     static unsigned long serial = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        name = target + ".kestrix-" + std::to_string(static_cast<unsigned long>(getpid())) + "-" +
-               std::to_string(++serial);
+        name = target + ".kestrix-" + std::to_string(++serial);
         if (std::FILE *file = create_new(name, replaced)) return file;
         if (errno != EEXIST) return nullptr;
     }
@@ -260,9 +259,12 @@ MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format) {
         return file && write_and_close(lp, file, format);
     }
     // Through a symbolic link the file it names is replaced, not the link.
+    std::string target = file_name;
     std::error_code error;
-    std::string target = exists ? std::filesystem::canonical(file_name, error).string() : file_name;
-    if (error) target = file_name;
+    if (exists && std::filesystem::is_symlink(file_name, error)) {
+        std::string linked = std::filesystem::canonical(file_name, error).string();
+        if (!error) target = linked;
+    }
     std::string temporary;
     std::FILE *file = create_beside(target, exists ? &existing : nullptr, temporary);
     if (!file) return FALSE;
