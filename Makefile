@@ -5,9 +5,10 @@ ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
 WINE_BUILD ?= build-wine
+DEB_BUILD ?= build-deb
 
 .PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll \
-  test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci clean
+  test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci deb test-install clean
 
 all: build
 
@@ -145,5 +146,29 @@ bench-octave: octave
 	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
 	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 
+# The Debian package kestrix_VERSION_ARCH.deb, built for /usr in its own
+# tree with Debian's build flags (hardening, no build paths in the
+# binaries), without the tests.
+DEB = $(DEB_BUILD)/kestrix_$(file < VERSION)_$(shell dpkg --print-architecture).deb
+
+deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
+deb: deps
+	@scripts/install-deps dpkg-dev file
+	CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
+	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
+	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKESTRIX_TESTS=OFF >/dev/null
+	cmake --build $(DEB_BUILD) -j $(JOBS)
+	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
+	@echo "built $(DEB)"
+
+# cmake --install into a scratch prefix and the package unpacked with dpkg -x,
+# each checked with no build tree present; lintian, and apt's dry run.
+INSTALL_WORK ?= /tmp/kestrix-install-$(notdir $(CURDIR))
+
+test-install: build deb
+	@scripts/install-deps lintian pkgconf binutils
+	tests/install/check $(BUILD) $(DEB) $(INSTALL_WORK)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WINE_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

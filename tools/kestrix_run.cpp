@@ -20,19 +20,32 @@ namespace {
 constexpr char usage[] =
     "usage: kestrix-run [--library PATH] [--no-print] [FILE | -]\n"
     "Runs the kestrix calls of FILE, or of standard input (with a prompt on a terminal).\n"
-    "  --library PATH  the plug-in to load (else $KESTRIX_LIBRARY, else libkestrix.so\n"
-    "                  next to kestrix-run)\n"
+    "  --library PATH  the plug-in to load (else $KESTRIX_LIBRARY, else " KESTRIX_PLUGIN_NAME "\n"
+    "                  beside kestrix-run or in " KESTRIX_LIBDIR_FROM_BINDIR " from it)\n"
     "  --no-print      call the plug-in without a print service\n";
 
 // Exit statuses: 0 ran clean, 1 the script failed, 2 it could not start.
 constexpr int cannot_start = 2;
 
-std::string library_next_to_program() {
+std::string folder_of_program() {
     char path[PATH_MAX];
     ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return "libkestrix.so";
+    if (length <= 0) return ".";
     std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/') + 1) + "libkestrix.so";
+    return program.substr(0, program.rfind('/'));
+}
+
+// The plug-in under its SONAME beside kestrix-run (as in the build tree),
+// else in the library folder of the prefix kestrix-run is installed in.
+std::string installed_library() {
+    std::string beside = folder_of_program();
+    std::string in_libdir = beside + "/" KESTRIX_LIBDIR_FROM_BINDIR;
+    for (const std::string &folder : {beside, in_libdir}) {
+        std::string path = folder + "/" KESTRIX_PLUGIN_NAME;
+        if (access(path.c_str(), F_OK) == 0) return path;
+    }
+    throw std::runtime_error("cannot find the plug-in " KESTRIX_PLUGIN_NAME " in " + beside + " or " +
+                             in_libdir + "; name it with --library PATH or $KESTRIX_LIBRARY");
 }
 
 int fail_to_start(const std::string &message) {
@@ -64,7 +77,7 @@ int main(int argc, char **argv) {
     }
     if (library.empty()) {
         const char *from_environment = std::getenv("KESTRIX_LIBRARY");
-        library = from_environment && *from_environment ? from_environment : library_next_to_program();
+        if (from_environment && *from_environment) library = from_environment;
     }
 
     bool from_stdin = script.empty() || script == "-";
@@ -76,7 +89,7 @@ int main(int argc, char **argv) {
     std::istream &input = from_stdin ? std::cin : file;
 
     try {
-        kestrix_host::plugin host(library);
+        kestrix_host::plugin host(library.empty() ? installed_library() : library);
         host.set_print_service(print_service);
         host.set_print_to_stdout(true);
         kestrix_run::session session(host, from_stdin ? "<stdin>" : script);
