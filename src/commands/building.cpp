@@ -2,6 +2,7 @@
 // one of the family templates of building.h.
 #include "building.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "commands.h"
@@ -12,7 +13,7 @@ void add_constraint_command() {
     if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
     double rh = get_scalar_arg(4);
     sparse_vector row = get_sparse_arg<each_column>(2);
-    if (holds_nan(2) || std::isnan(rh)) {
+    if (holds_nan(row) || std::isnan(rh)) {
         *result = FALSE;
         return;
     }
@@ -50,33 +51,45 @@ namespace {
 
 // Replaces every column's constraint coefficients from one Nrows x Ncolumns
 // matrix; each column is stored together with its objective coefficient, so
-// the objective function stays as it was.
+// the objective function stays as it was. Every column is read before any is
+// stored, so that a NaN anywhere changes nothing.
 void set_whole_matrix() {
     const value_descriptor *matrix = arg_value(2);
     int rows = get_Nrows(current_lp);
     int columns = get_Ncolumns(current_lp);
     if (matrix->rows != rows || matrix->cols != columns || !is_numeric(matrix))
         fail("invalid argument.");
-    if (holds_nan(2)) {
-        *expect_args(2, with_result) = FALSE;
-        return;
-    }
     scratch_vector<double> objective = scratch_array<double>(columns + 1);
     unsigned char status = get_row(current_lp, 0, objective.data());
-    scratch_vector<double> values = scratch_array<double>(rows + 1);
-    scratch_vector<int32_t> numbers = scratch_array<int32_t>(rows + 1);
+    // Column c's entries, its objective coefficient first when nonzero, are
+    // entries from starts[c - 1] up to starts[c].
+    scratch_vector<std::size_t> starts = scratch_array<std::size_t>(columns + 1);
+    std::size_t capacity = static_cast<std::size_t>(rows) + 1, used = 0;
+    double *values = scratch_buffer<double>(capacity);
+    int32_t *numbers = scratch_buffer<int32_t>(capacity);
+    for (int column = 1; column <= columns && status; ++column) {
+        if (capacity - used < static_cast<std::size_t>(rows) + 1) {
+            capacity = 2 * capacity + rows + 1;
+            double *grown_values = scratch_buffer<double>(capacity);
+            int32_t *grown_numbers = scratch_buffer<int32_t>(capacity);
+            std::copy_n(values, used, grown_values);
+            std::copy_n(numbers, used, grown_numbers);
+            values = grown_values;
+            numbers = grown_numbers;
+        }
+        if (objective[column] != 0) {
+            values[used] = objective[column];
+            numbers[used++] = 0;
+        }
+        used += get_sparse_vector_arg(2, values + used, numbers + used, 1, rows, column);
+        starts[column] = used;
+    }
+    if (status && holds_nan(values, used)) status = FALSE;
     if (status) {
         status = set_each(columns, [&](int i) {
-            int column = i + 1;
-            int count = 0;
-            if (objective[column] != 0) {
-                values[0] = objective[column];
-                numbers[0] = 0;
-                count = 1;
-            }
-            count += get_sparse_vector_arg(2, values.data() + count, numbers.data() + count, 1, rows,
-                                           column);
-            return set_columnex(current_lp, column, count, values.data(), numbers.data());
+            std::size_t first = starts[i];
+            return set_columnex(current_lp, i + 1, static_cast<int>(starts[i + 1] - first), values + first,
+                                numbers + first);
         });
     }
     *expect_args(2, with_result) = status;

@@ -80,6 +80,8 @@ struct sparse_vector {
     int count;
 };
 
+inline bool holds_nan(const sparse_vector &v) { return holds_nan(v.values, static_cast<std::size_t>(v.count)); }
+
 template <typename Range>
 sparse_vector get_sparse_arg(int k) {
     int n = Range::count();
@@ -93,7 +95,7 @@ template <auto lp_call, typename Range>
 void sparse_vector_command() {
     double *result = expect_args(2, with_result);
     sparse_vector v = get_sparse_arg<Range>(2);
-    *result = holds_nan(2) ? FALSE : lp_call(current_lp, v.count, v.values, v.numbers);
+    *result = holds_nan(v) ? FALSE : lp_call(current_lp, v.count, v.values, v.numbers);
 }
 
 // The handle, a row or column number and a vector, read vector first:
@@ -103,7 +105,7 @@ void numbered_sparse_vector_command() {
     double *result = expect_args(3, with_result);
     sparse_vector v = get_sparse_arg<Range>(3);
     int32_t number = get_int_arg(2);
-    *result = holds_nan(3) ? FALSE : lp_call(current_lp, number, v.count, v.values, v.numbers);
+    *result = holds_nan(v) ? FALSE : lp_call(current_lp, number, v.count, v.values, v.numbers);
 }
 
 // ---- setters with a vector form

@@ -72,7 +72,7 @@ int collect_nonzeros(const T *elements, int n, double *values, int32_t *indices,
     int count = 0;
     auto keep = [&](int i) {
         double e = elements[i];
-        if (e != 0.0 && e == e) {  // zeros, -0.0 and NaN are left out
+        if (e != 0.0) {  // zeros and -0.0 are left out
             values[count] = e;
             indices[count] = index_base + i;
             ++count;
@@ -122,6 +122,10 @@ bool any_nan(const T *elements, int64_t n) {
 }
 
 }  // namespace
+
+bool holds_nan(const double *values, std::size_t count) {
+    return any_nan(values, static_cast<int64_t>(count));
+}
 
 bool holds_nan(int k) {
     const value_descriptor *d = arg_value(k);

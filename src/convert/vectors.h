@@ -16,13 +16,16 @@ int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact);
 
 // Sparse reader: the nonzero elements of a vector of exactly n numbers
 // (column 0), or of column `column` of a matrix with exactly n rows, as
-// (value, index_base + i) pairs. NaN counts as zero. Returns the pair count.
+// (value, index_base + i) pairs; NaN is not zero and is kept, for the command
+// to refuse. Returns the pair count.
 int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_base, int n,
                           int column);
 
-// Whether the numeric argument k holds a NaN. NaN never reaches a model or a
-// setting: a command given one answers its refusal and changes nothing.
+// Whether the numeric argument k, or count values read from one, hold a NaN.
+// NaN never reaches a model or a setting: a command given one answers its
+// refusal and changes nothing.
 bool holds_nan(int k);
+bool holds_nan(const double *values, std::size_t count);
 
 // A character matrix of exactly count rows, one name a row with trailing
 // white space removed.
