@@ -551,6 +551,28 @@ TEST_F(writing, a_write_replaces_the_file_keeping_its_link_and_permissions) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
+// Where the folder may not be written to, a file that may is written in
+// place, as lp_solve would; one that may not answers 0.
+TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_place) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root, to write as another user";
+    double h = real({"read_lp", model_lp});
+    std::string open_file = path("open.lp"), closed_file = path("closed.lp");
+    std::ofstream(open_file) << "what was there\n";
+    std::ofstream(closed_file) << "what was there\n";
+    fs::permissions(open_file, fs::perms::all);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    std::string answer = in_child(30, [&] {
+        if (setuid(65534) != 0) return std::string("no setuid");
+        return std::to_string(host.call({"write_lp", h, open_file})[0].real()) + " " +
+               std::to_string(host.call({"write_lp", h, closed_file})[0].real());
+    });
+    EXPECT_EQ(answer, "1.000000 0.000000");
+    EXPECT_EQ(describe(real({"read_lp", open_file})), fixture_model);
+    EXPECT_EQ(read_file(closed_file), "what was there\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
 // ---- output file and printers
 
 TEST_F(printing, set_outputfile_sends_lp_solve_s_output_to_a_file_until_unset) {

@@ -267,6 +267,12 @@ MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format) {
     }
     std::string temporary;
     std::FILE *file = create_beside(target, exists ? &existing : nullptr, temporary);
+    if (!file && exists && (errno == EACCES || errno == EPERM || errno == EROFS)) {
+        // A file that may be written in a folder that may not: in place, as
+        // lp_solve would, still checked.
+        file = std::fopen(target.c_str(), "w");
+        return file && write_and_close(lp, file, format);
+    }
     if (!file) return FALSE;
     if (write_and_close(lp, file, format) && replace_file(temporary, target)) return TRUE;
     std::remove(temporary.c_str());

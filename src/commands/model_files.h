@@ -15,5 +15,6 @@ enum class model_format { lp, fixed_mps, free_mps };
 // through a stream of the plug-in's that notices every write and close
 // error. A regular file is written beside its place and renamed over it on
 // success, so a failed write leaves what was there; anything else (a device,
-// a pipe) is written in place. True only when every byte was written.
+// a pipe, a file in a folder that may not be written to) is written in place.
+// True only when every byte was written.
 MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format);
