@@ -411,8 +411,10 @@ TEST_F(building, add_SOS_needs_as_many_weights_as_variables) {
     EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{0, 0, 0}));
 
     EXPECT_EQ(real({"add_SOS", 0, "s1", 1, 1, reals_t{1, 3}, value::column({1, 2})}), 1);
-    EXPECT_EQ(real({"add_SOS", 0, "s2", 2, 2, value::empty(1, 0), value::empty(0, 1)}), 2);
-    EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{1, 0, 1}));
+    // A set without members is refused: lp_solve crashed on it later.
+    EXPECT_EQ(real({"add_SOS", 0, "s2", 2, 2, value::empty(1, 0), value::empty(0, 1)}), 0);
+    EXPECT_EQ(real({"add_SOS", 0, "s2", 2, 2, reals_t{2}, reals_t{5}}), 2);
+    EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{1, 1, 1}));
     EXPECT_EQ(real({"add_SOS", 0, "bad", 0, 1, reals_t{1}, reals_t{1}}), 0);
 }
 

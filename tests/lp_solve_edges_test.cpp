@@ -65,6 +65,24 @@ TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
     }
 }
 
+// A set without members made lp_solve crash once the model gained a column
+// (found by the fuzzer through set_col_name past the last column).
+TEST_F(lp_solve_edges, a_set_without_members_is_refused) {
+    std::string answer = in_child(30, [&] {
+        std::string text;
+        host.call({"make_lp", 2, 2});
+        for (double type : {1, 2}) {
+            call_result added = host.call({"add_SOS", 0, "s", type, 1, value::empty(1, 0), value::empty(0, 1)});
+            text += added.ok() ? std::to_string(added[0].real()) + " " : added.error + " ";
+        }
+        text += std::to_string(host.call({"set_col_name", 0, 4, "x"})[0].real()) + " ";
+        text += std::to_string(host.call({"add_column", 0, std::vector<double>{1, 2, 3}})[0].real()) + " ";
+        text += std::to_string(host.call({"get_Ncolumns", 0})[0].real());
+        return text;
+    });
+    EXPECT_EQ(answer, "0.000000 0.000000 1.000000 1.000000 5.000000");
+}
+
 TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
     make_model(0, 3);
     const std::string file = ::testing::TempDir() + "kestrix_sos.mps";

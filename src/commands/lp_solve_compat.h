@@ -107,9 +107,12 @@ inline void __WINAPI checked_print_duals(lprec *lp) {
 
 // lp_solve 5.5.2.5 takes set members that are not columns (0, negative, past
 // the last column) and later writes the model through them, crashing in its
-// free MPS writer: such a set is refused, as lp_solve refuses a bad set type.
+// free MPS writer; it takes a set without members too, and crashes shifting
+// its columns when the model gains one (add_column, or set_col_name past the
+// last). Such a set is refused, as lp_solve refuses a bad set type.
 inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int count, int *sosvars,
                            REAL *weights) {
+    if (count < 1) return 0;
     int columns = get_Ncolumns(lp);
     for (int i = 0; i < count; ++i)
         if (sosvars[i] < 1 || sosvars[i] > columns) return 0;
