@@ -31,7 +31,7 @@ test: build test-asan memcheck
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1 \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The suite under valgrind's memcheck, its test suites side by side: errors
@@ -78,7 +78,7 @@ fuzz-ci: fuzz-build
 	cd $(FUZZ_CI_WORK) && $(fuzz_options) $(fuzzer) corpus -seed=1 -runs=$(FUZZ_RUNS) -reload=0 -use_cmp=0 $(fuzz_limits)
 
 # The speed benchmarks on the optimised build: every case through the
-# reference host beside the same lp_solve calls made directly, then the table
+# host core beside the same lp_solve calls made directly, then the table
 # of ratios. Repetitions run interleaved, so a busy machine slows both sides
 # of a ratio alike.
 bench: build
@@ -96,7 +96,8 @@ test-python: build
 
 bench-python: build
 	@scripts/install-deps python3-numpy
-	cd python && $(python_env) PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
+	cd python && $(python_env) KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
+	  PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.
@@ -127,23 +128,28 @@ test-windows: dll
 	cmake --build $(WIN_BUILD) --target kestrix_dll_test
 	scripts/wine-run $(WINE_BUILD) $(WIN_BUILD)/kestrix_dll_test.exe $(WIN_BUILD)/kestrix.dll
 
-# The MEX gateway for GNU Octave, beside a copy of the plug-in it loads.
+# The MEX gateway for GNU Octave, on the host core, beside a copy of the
+# plug-in it loads.
 MEX_DIR = $(BUILD)/octave
 OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
 
 octave: build
 	@scripts/install-deps octave liboctave-dev
 	mkdir -p $(MEX_DIR)
-	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude mex/kestrix.cpp -ldl \
-	  -o $(MEX_DIR)/kestrix.mex
+	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude -Ihost mex/kestrix.cpp host/core.cpp \
+	  host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
 test-octave: octave
+	scripts/check-no-build-path $(abspath $(BUILD)) $(MEX_DIR)/kestrix.mex
 	$(OCTAVE) mex/tests/kestrix_test.m
+	mex/tests/interrupt_test.sh $(OCTAVE)
 
 bench-octave: octave
 	mkdir -p $(BUILD)/octave-bench
 	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
+	CFLAGS="-O2" mkoctfile --mex -Ibench mex/benchmarks/direct_mex.c bench/test_model.c \
+	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
 	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 
 # The Debian package kestrix_VERSION_ARCH.deb, built for /usr in its own

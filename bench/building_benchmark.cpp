@@ -81,6 +81,76 @@ void build_rows_direct_dense(benchmark::State &state) {
     count_elements(state, n);
 }
 
+// ---- a large sparse model row by row: n rows of 5 nonzeros over n columns,
+// through the ex name's sparse form, beside the same rows as dense vectors and
+// lp_solve's add_constraintex, all in row mode
+
+// Row i's five columns: distinct, spread over 1..n.
+sparse_line five_per_row(int n, int i) {
+    sparse_line row;
+    for (int k = 0; k < 5; ++k) {
+        row.numbers.push_back(1 + (i * 7 + k * 3989) % n);
+        row.values.push_back(1.0 + (i + k) % 9);
+    }
+    return row;
+}
+
+void build_row_mode(benchmark::State &state, plugin &host, int n, const std::vector<arguments> &rows) {
+    const arguments make = {"make_lp", 0, n}, row_mode_on = {"set_add_rowmode", 0, 1},
+                    row_mode_off = {"set_add_rowmode", 0, 0}, remove = {"delete_lp", 0};
+    for (auto _ : state) {
+        host_call(host, make, state);
+        host_call(host, row_mode_on, state);
+        for (int i = 0; i < n; ++i)
+            if (!host_call(host, rows[i % rows.size()], state)) break;
+        host_call(host, row_mode_off, state);
+        host_call(host, remove, state);
+    }
+    state.counters["s_per_row"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+}
+
+void sparse_rows_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<arguments> rows;
+    for (int i = 0; i < n; ++i) {
+        sparse_line row = five_per_row(n, i);
+        rows.push_back({"add_constraintex", 0, row.values,
+                        std::vector<double>(row.numbers.begin(), row.numbers.end()), LE, 10.0});
+    }
+    plugin host;
+    build_row_mode(state, host, n, rows);
+}
+
+void sparse_rows_gateway_dense(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<arguments> rows;
+    for (int i = 0; i < line_pool(n); ++i)
+        rows.push_back({"add_constraintex", 0, dense_line(five_per_row(n, i), n, 1), LE, 10.0});
+    plugin host;
+    build_row_mode(state, host, n, rows);
+}
+
+void sparse_rows_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    std::vector<sparse_line> rows;
+    for (int i = 0; i < n; ++i) rows.push_back(five_per_row(n, i));
+    for (auto _ : state) {
+        lprec *lp = make_lp(0, n);
+        set_add_rowmode(lp, TRUE);
+        for (int i = 0; i < n; ++i) {
+            sparse_line &row = rows[i];
+            if (!direct_ok(add_constraintex(lp, 5, row.values.data(), row.numbers.data(), LE, 10.0),
+                           "add_constraintex refused", state))
+                break;
+        }
+        set_add_rowmode(lp, FALSE);
+        delete_lp(lp);
+    }
+    state.counters["s_per_row"] = benchmark::Counter(static_cast<double>(n), benchmark::Counter::kIsIterationInvariantRate |
+                                                                              benchmark::Counter::kInvert);
+}
+
 // ---- column by column: add_column from dense vectors of Nrows + 1, the
 // objective coefficient first
 
@@ -224,6 +294,11 @@ const int registered = [] {
                     paired("build_columns", "direct_dense", build_columns_direct_dense)})
         b->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN)
             ->Repetitions(3)->MinTime(0.2);
+    for (auto *b : {paired("build_sparse_rows", "gateway", sparse_rows_gateway),
+                    paired("build_sparse_rows", "direct", sparse_rows_direct)})
+        b->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.2);
+    paired("build_sparse_rows", "gateway_dense", sparse_rows_gateway_dense)
+        ->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
     for (auto *b : {paired("set_mat_whole", "gateway", set_mat_gateway),
                     paired("set_mat_whole", "direct", set_mat_direct)})
         b->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity()->Repetitions(3)->MinTime(0.2);

@@ -1,5 +1,5 @@
 // One command: get_Nrows, a refused call (an unknown command) and set_epsel
-// (one 1x1 conversion) through the reference host, through the gateway's
+// (one 1x1 conversion) through the host core, through the gateway's
 // entry alone, and straight to lp_solve; then the gateway's steps one by one.
 #include <lpsolve/lp_lib.h>
 

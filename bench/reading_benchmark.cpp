@@ -2,7 +2,6 @@
 // element one call each, the upper bounds as one vector, and the name lists
 // (column names given, row names lp_solve's automatic ones), each beside the
 // same lp_solve calls made directly into buffers made once.
-#include <algorithm>
 #include <string>
 
 #include <lpsolve/lp_lib.h>
@@ -33,15 +32,7 @@ std::vector<arguments> building_calls(int n, double handle) {
 }
 
 lprec *build_direct(int n) {
-    lprec *lp = make_lp(0, n);
-    set_add_rowmode(lp, TRUE);
-    int pool = line_pool(n);
-    for (int i = 0; i < n; ++i) {
-        sparse_line row = test_line(n, i % pool);
-        add_constraintex(lp, static_cast<int>(row.values.size()), row.values.data(), row.numbers.data(), LE,
-                         10.0);
-    }
-    set_add_rowmode(lp, FALSE);
+    lprec *lp = static_cast<lprec *>(test_model_build(n));
     for (int j = 1; j <= n; ++j) set_col_name(lp, j, column_name(j).data());
     return lp;
 }
@@ -103,19 +94,23 @@ std::vector<arguments> row_names(int, double handle) { return {{"get_row_name", 
 void get_mat_whole_gateway(benchmark::State &state) { read_through_host(state, whole_matrix); }
 void get_mat_whole_entry(benchmark::State &state) { read_through_entry(state, whole_matrix); }
 
-// The constraint rows of every column, into one n x n matrix, as get_mat does.
 void get_mat_whole_direct(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     lprec *lp = build_direct(n);
     std::vector<double> column(static_cast<std::size_t>(n) + 1);
     std::vector<double> matrix(static_cast<std::size_t>(n) * n);
     for (auto _ : state) {
-        for (int j = 1; j <= n; ++j) {
-            if (!direct_ok(get_column(lp, j, column.data()), "get_column refused", state)) break;
-            std::copy(column.begin() + 1, column.end(), matrix.begin() + static_cast<std::ptrdiff_t>(j - 1) * n);
-        }
+        if (!direct_ok(direct_get_mat(lp, matrix.data(), column.data()), "get_column refused", state)) break;
         benchmark::DoNotOptimize(matrix.data());
     }
+    delete_lp(lp);
+}
+
+// The same into a new matrix every time, as a C function that hands one back.
+void get_mat_whole_direct_fresh(benchmark::State &state) {
+    lprec *lp = build_direct(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        if (!direct_ok(direct_get_mat_fresh(lp), "get_column refused", state)) break;
     delete_lp(lp);
 }
 
@@ -127,8 +122,7 @@ void get_row_each_direct(benchmark::State &state) {
     lprec *lp = build_direct(n);
     std::vector<double> row(static_cast<std::size_t>(n) + 1);
     for (auto _ : state)
-        for (int i = 1; i <= n; ++i)
-            if (!direct_ok(get_row(lp, i, row.data()), "get_row refused", state)) break;
+        if (!direct_ok(direct_get_row_each(lp, row.data()), "get_row refused", state)) break;
     delete_lp(lp);
 }
 
@@ -140,8 +134,7 @@ void get_column_each_direct(benchmark::State &state) {
     lprec *lp = build_direct(n);
     std::vector<double> column(static_cast<std::size_t>(n) + 1);
     for (auto _ : state)
-        for (int j = 1; j <= n; ++j)
-            if (!direct_ok(get_column(lp, j, column.data()), "get_column refused", state)) break;
+        if (!direct_ok(direct_get_column_each(lp, column.data()), "get_column refused", state)) break;
     delete_lp(lp);
 }
 
@@ -189,7 +182,8 @@ void names_direct(benchmark::State &state) {
 const int registered = [] {
     for (auto *b : {paired("get_mat_whole", "gateway", get_mat_whole_gateway),
                     paired("get_mat_whole", "entry", get_mat_whole_entry),
-                    paired("get_mat_whole", "direct", get_mat_whole_direct)})
+                    paired("get_mat_whole", "direct", get_mat_whole_direct),
+                    paired("get_mat_whole", "direct_fresh", get_mat_whole_direct_fresh)})
         b->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
     for (auto *b : {paired("mat_elm_each", "gateway", mat_elm_each_gateway),
                     paired("mat_elm_each", "entry", mat_elm_each_entry),

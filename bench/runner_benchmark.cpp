@@ -7,13 +7,13 @@
 #include <string>
 
 #include "display.h"
-#include "reference_host.h"
+#include "support.h"
 #include "script.h"
 #include "session.h"
 
 namespace {
 
-using kestrix_host::plugin;
+using bench::plugin;
 using kestrix_host::value;
 
 std::vector<kestrix_run::token> tokens_of(const std::string &line) {

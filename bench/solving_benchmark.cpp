@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "reference_host.h"
+#include <lpsolve/lp_lib.h>
+
+#include "gateway/gateway.h"
+#include "support.h"
 
 namespace {
 
 using kestrix_host::call_result;
-using kestrix_host::plugin;
+using bench::plugin;
 
 const std::string samples = "/usr/share/coin/Data/Sample/";
 
@@ -54,5 +57,70 @@ void is_feasible_at_the_p0033_optimum(benchmark::State &state) {
     for (auto _ : state) benchmark::DoNotOptimize(checked(host, {"is_feasible", h, point}));
 }
 BENCHMARK(is_feasible_at_the_p0033_optimum);
+
+// ---- what a solve pays for the interrupt handling: lp_solve's solve alone,
+// beside the same solve inside the handler and abort callback that the solve
+// command installs. Each solve starts from the default basis.
+
+// A sample model, or with no file the production plan of the examples:
+// max 3x + 5y s.t. x <= 4, 2y <= 12, 3x + 2y <= 18.
+lprec *sample_model(const char *file) {
+    if (file) return read_MPS(const_cast<char *>((samples + file).c_str()), NEUTRAL);
+    lprec *lp = make_lp(0, 2);
+    set_verbose(lp, NEUTRAL);
+    REAL objective[] = {0, 3, 5}, first[] = {0, 1, 0}, second[] = {0, 0, 2}, third[] = {0, 3, 2};
+    set_obj_fn(lp, objective);
+    set_maxim(lp);
+    add_constraint(lp, first, LE, 4);
+    add_constraint(lp, second, LE, 12);
+    add_constraint(lp, third, LE, 18);
+    return lp;
+}
+
+template <bool guarded>
+void solve_sample(benchmark::State &state, const char *file) {
+    lprec *lp = sample_model(file);
+    for (auto _ : state) {
+        default_basis(lp);
+        int code;
+        if (guarded) {
+            solve_interrupts interrupts(lp);
+            code = solve(lp);
+        } else {
+            code = solve(lp);
+        }
+        if (!bench::direct_ok(code == OPTIMAL, "solve found no optimum", state)) break;
+    }
+    delete_lp(lp);
+}
+
+void solve_production_direct(benchmark::State &state) { solve_sample<false>(state, nullptr); }
+void solve_production_guarded(benchmark::State &state) { solve_sample<true>(state, nullptr); }
+void solve_afiro_direct(benchmark::State &state) { solve_sample<false>(state, "afiro.mps"); }
+void solve_afiro_guarded(benchmark::State &state) { solve_sample<true>(state, "afiro.mps"); }
+void solve_p0033_direct(benchmark::State &state) { solve_sample<false>(state, "p0033.mps"); }
+void solve_p0033_guarded(benchmark::State &state) { solve_sample<true>(state, "p0033.mps"); }
+
+// The handling alone, without a solve: what each solve pays for it.
+void interrupt_handling_alone(benchmark::State &state) {
+    lprec *lp = make_lp(0, 0);
+    for (auto _ : state) {
+        solve_interrupts interrupts(lp);
+        benchmark::ClobberMemory();
+    }
+    delete_lp(lp);
+}
+BENCHMARK(interrupt_handling_alone);
+
+const int registered = [] {
+    for (auto *b : {bench::paired("solve_interrupts_plan", "direct", solve_production_direct),
+                    bench::paired("solve_interrupts_plan", "guarded", solve_production_guarded),
+                    bench::paired("solve_interrupts_afiro", "direct", solve_afiro_direct),
+                    bench::paired("solve_interrupts_afiro", "guarded", solve_afiro_guarded),
+                    bench::paired("solve_interrupts_p0033", "direct", solve_p0033_direct),
+                    bench::paired("solve_interrupts_p0033", "guarded", solve_p0033_guarded)})
+        b->Unit(benchmark::kMicrosecond)->Repetitions(7)->MinTime(0.2);
+    return 0;
+}();
 
 }  // namespace

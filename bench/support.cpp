@@ -5,7 +5,6 @@
 #include <malloc.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -33,9 +32,6 @@ benchmark::internal::Benchmark *paired(const char *case_name, const char *varian
                                        void (*function)(benchmark::State &)) {
     paired_cases().insert(case_name);
     return benchmark::RegisterBenchmark((std::string(case_name) + "/" + variant).c_str(), function)
-        ->ComputeStatistics("min", [](const std::vector<double> &times) {
-            return *std::min_element(times.begin(), times.end());
-        })
         ->DisplayAggregatesOnly(true);
 }
 
@@ -108,36 +104,15 @@ void minimal_host::make_current(value_descriptor *result) {
 
 // ---- the test matrix
 
-namespace {
-
-// A fixed mix of line and block number: the same matrix on every run.
-uint32_t mix(uint32_t line, uint32_t block) {
-    uint32_t h = line * 2654435761u ^ (block + 0x9E3779B9u) * 40503u;
-    h ^= h >> 15;
-    h *= 2246822519u;
-    return h ^ (h >> 13);
-}
-
-}  // namespace
-
-// One nonzero in each of k equal blocks of 1..n: distinct and ascending.
 sparse_line test_line(int n, int i) {
-    int k = n / 100 > 0 ? n / 100 : 1;
     sparse_line line;
-    for (int b = 0; b < k; ++b) {
-        int begin = static_cast<int>(static_cast<int64_t>(b) * n / k);
-        int end = static_cast<int>(static_cast<int64_t>(b + 1) * n / k);
-        int position = begin + static_cast<int>(mix(i, b) % static_cast<uint32_t>(end - begin));
-        line.numbers.push_back(position + 1);
-        line.values.push_back(1.0 + (i + b) % 9);
-    }
+    line.values.resize(static_cast<std::size_t>(test_model_count(n)));
+    line.numbers.resize(line.values.size());
+    test_model_line(n, i, line.values.data(), line.numbers.data());
     return line;
 }
 
-int line_pool(int n) {
-    int pool = 1000000 / n;
-    return pool < 1 ? 1 : pool > n ? n : pool;
-}
+int line_pool(int n) { return test_model_pool(n); }
 
 std::vector<double> dense_line(const sparse_line &line, int length, int first) {
     std::vector<double> dense(static_cast<std::size_t>(length), 0.0);
@@ -190,8 +165,8 @@ namespace {
 using Run = benchmark::BenchmarkReporter::Run;
 
 // The console report, then every gateway and entry time against each direct
-// baseline of the same case and size: the fastest run where runs were
-// repeated, the one least disturbed by the rest of the machine.
+// baseline of the same case and size: the median where runs were repeated
+// (interleaved, so a busy machine slows both sides of a ratio alike).
 class ratio_reporter : public benchmark::ConsoleReporter {
 public:
     explicit ratio_reporter(OutputOptions options) : ConsoleReporter(options) {}
@@ -200,14 +175,14 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs) {
             if (run.error_occurred || run.report_big_o || run.report_rms) continue;
-            bool fastest = run.run_type == Run::RT_Aggregate;
-            if (fastest && run.aggregate_name != "min") continue;
+            bool median = run.run_type == Run::RT_Aggregate;
+            if (median && run.aggregate_name != "median") continue;
             const std::string &name = run.run_name.function_name;
             std::size_t slash = name.find('/');
             if (slash == std::string::npos || !bench::paired_cases().count(name.substr(0, slash))) continue;
             int64_t size = run.run_name.args.empty() ? -1 : std::stoll(run.run_name.args);
             measurement &m = cases_[{name.substr(0, slash), size}][name.substr(slash + 1)];
-            if (fastest || !m.fastest) m = {run.real_accumulated_time * 1e9 / run.iterations, fastest};
+            if (median || !m.median) m = {run.real_accumulated_time * 1e9 / run.iterations, median};
         }
     }
 
@@ -237,7 +212,7 @@ public:
 private:
     struct measurement {
         double ns = 0;
-        bool fastest = false;  // the fastest of repeated runs
+        bool median = false;  // the median of repeated runs
     };
     using case_key = std::pair<std::string, int64_t>;  // case, size (-1: none)
     std::map<case_key, std::map<std::string, measurement>> cases_;

@@ -2,7 +2,7 @@
 // stop a benchmark on a refusal, the test matrix and memory probes.
 //
 // Every case is registered as "<case>/<variant>". Variant "gateway" runs
-// through the reference host and the loaded plug-in, "entry" calls the
+// through the host core and the loaded plug-in, "entry" calls the
 // gateway's entry in this process with a minimal host, and variants starting
 // with "direct" make the same lp_solve calls straight from C++. After the run
 // the reporter prints each gateway and entry time against every direct
@@ -14,12 +14,18 @@
 #include <cstdint>
 #include <vector>
 
-#include "reference_host.h"
+#include "core.h"
+#include "test_model.h"
 
 namespace bench {
 
-using kestrix_host::plugin;
 using kestrix_host::value;
+
+// The host core on this build's plug-in.
+class plugin : public kestrix_host::core {
+public:
+    plugin() : core(KESTRIX_PLUGIN) {}
+};
 using arguments = std::vector<value>;
 
 benchmark::internal::Benchmark *paired(const char *case_name, const char *variant,
@@ -52,11 +58,7 @@ private:
     std::vector<slot> slots_;
 };
 
-// ---- the test matrix
-// An n x n matrix of about 1% density: line i (a row, or a column) holds
-// max(1, n / 100) nonzeros at distinct ascending positions 1..n. Lines repeat
-// every line_pool(n) lines, so the prebuilt dense forms stay near 8 MB at
-// every size.
+// ---- the test matrix of test_model.h, for C++
 struct sparse_line {
     std::vector<double> values;
     std::vector<int> numbers;

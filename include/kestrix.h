@@ -65,7 +65,13 @@ typedef int (*print_text_service)(const char *channel, const char *text);
 #endif
 
 /* Argument k is the slot at (char *)args + 32 * k (k = 0 is the command
- * name); result k is the descriptor at (char *)results + 32 * k. */
+ * name); result k is the descriptor at (char *)results + 32 * k.
+ *
+ * Calls do not nest: make one call at a time. A call made from inside a
+ * service while another call waits on it (an output callback that calls the
+ * entry again) is refused through its own raise_error with "kestrix is
+ * already running a call.", and the waiting call goes on. A service may
+ * leave its call for good (a longjmp); the next call is then made as usual. */
 KESTRIX_EXPORT void kestrix(int32_t arg_count, int32_t result_count,
                             value_descriptor *results, void *args,
                             resolve_arg_service resolve_arg,

@@ -1,30 +1,45 @@
 // The MEX gateway: GNU Octave and MATLAB call the kestrix plug-in as
 //     [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)
-// It loads libkestrix.so and speaks to it through kestrix.h alone: each
-// argument becomes a value descriptor, each created result an mxArray. A
-// raise from the plug-in leaves the entry by longjmp back into this file,
-// which frees the call's buffers and only then raises the host's error.
+// It loads libkestrix.so through the host core and speaks to it through
+// kestrix.h alone: each argument becomes a value descriptor, each created
+// result an mxArray. A raise from the plug-in leaves the entry by longjmp
+// back into the core; only then is the host's error raised.
 //
-// Octave: mkoctfile --mex -I../include kestrix.cpp -ldl
-// MATLAB: mex -I../include kestrix.cpp -ldl
-#include <dlfcn.h>
-#include <setjmp.h>
+// Octave: mkoctfile --mex -I../include -I../host kestrix.cpp ../host/core.cpp ../host/library.cpp -ldl
+// MATLAB: mex -I../include -I../host kestrix.cpp ../host/core.cpp ../host/library.cpp -ldl
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
-#include "kestrix.h"
+#include <string>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "core.h"
+#include "library.h"
 #include "mex.h"
 
 namespace {
 
-using entry_function = decltype(&kestrix);
+using kestrix_host::call_status;
+using kestrix_host::core;
 
-void *library = nullptr;
-entry_function entry = nullptr;
+core *plugin = nullptr;
 
-// The adapter's own error messages: static, as a raise never returns.
+// The call buffers, kept from call to call: argument descriptors (argument k
+// is slot k), result descriptors, the copies made of converted arguments, and
+// the value of each argument that is one double.
+std::vector<value_descriptor> args;
+std::vector<value_descriptor> results;
+std::vector<void *> copies;
+std::vector<double> scalars;
+
+// The error raised in the host: static, as a raise never returns.
+char error_id[64];
 char message[4352];
 
 // Raises the host error whose err.message is exactly text. Octave's
@@ -39,89 +54,63 @@ char message[4352];
     abort();  // not reached: the host never returns from its error
 }
 
-// ---- the plug-in
-
-void unload_plugin() {
-    if (library) dlclose(library);  // the plug-in's unload notice frees every model
-    library = nullptr;
-    entry = nullptr;
-}
-
-// $KESTRIX_LIBRARY, else libkestrix.so in the folder of this MEX file.
-void plugin_path(char *path, size_t capacity) {
-    const char *from_environment = getenv("KESTRIX_LIBRARY");
-    if (from_environment && *from_environment) {
-        snprintf(path, capacity, "%s", from_environment);
-        return;
-    }
-    Dl_info self;
-    const char *mex_file = "";
-    if (dladdr(reinterpret_cast<void *>(&mexFunction), &self) && self.dli_fname)
-        mex_file = self.dli_fname;
-    const char *slash = strrchr(mex_file, '/');
-    int folder_length = slash ? static_cast<int>(slash - mex_file) : 1;
-    snprintf(path, capacity, "%.*s/libkestrix.so", folder_length, slash ? mex_file : ".");
-}
-
-void load_plugin() {
-    if (entry) return;
-    char path[4096];
-    plugin_path(path, sizeof path);
-    library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        snprintf(message, sizeof message, "kestrix: cannot load the plug-in: %s", dlerror());
-        raise_in_host("kestrix:load", message);
-    }
-    entry = reinterpret_cast<entry_function>(dlsym(library, "kestrix"));
-    if (!entry) {
-        unload_plugin();
-        snprintf(message, sizeof message, "kestrix: %s has no entry named kestrix", path);
-        raise_in_host("kestrix:load", message);
-    }
-    mexAtExit(unload_plugin);
-}
-
 // ---- the services
 
-// The call in progress: where raise_error goes back to, and what it said.
-struct active_call {
-    jmp_buf leave;
-    char error_id[64];
-    char error[1024];
-};
-active_call *current = nullptr;
+// A 1x1 number becomes a scalar, so it lies in the core's arena. Every other
+// result comes from mxMalloc, so an mxArray can take it over as it is.
+constexpr size_t arena_bytes = 4096;
 
-size_t element_size(int32_t type) {
-    switch (type) {
-        case VT_CHAR: return 1;
-        case VT_INT: return sizeof(int32_t);
-        case VT_FLOAT: return sizeof(float);
-        case VT_DOUBLE: return sizeof(double);
+// Octave frees a taken-over result with the system allocator once its array
+// is gone. glibc hands blocks above its mmap threshold (at most 32 MiB) back
+// to the system at once, so every large result would land in fresh pages,
+// faulted in one by one. Such a result is taken from the heap instead, and
+// the heap keeps up to twice the largest of them when freed, so the next one
+// reuses those pages.
+void *allocate_result(size_t bytes) {
+#if defined(__GLIBC__)
+    constexpr size_t mmap_threshold_limit = 32u << 20;
+    static size_t largest = 0;
+    if (bytes > mmap_threshold_limit) {
+        if (bytes > largest) {
+            largest = bytes;
+            mallopt(M_MMAP_THRESHOLD, static_cast<int>(mmap_threshold_limit));
+            mallopt(M_TRIM_THRESHOLD, bytes < INT32_MAX / 2 ? static_cast<int>(2 * bytes) : INT32_MAX);
+        }
+        mallopt(M_MMAP_MAX, 0);
+        void *data = mxMalloc(bytes);
+        mallopt(M_MMAP_MAX, 65536);  // glibc's default
+        return data;
     }
-    return 0;
+#endif
+    return mxMalloc(bytes ? bytes : 1);
 }
 
-// Argument slots hold the descriptors themselves.
-value_descriptor *resolve_arg(void *slot) { return static_cast<value_descriptor *>(slot); }
-
-// Result storage comes from mxMalloc, so an mxArray can take it over as it is.
 void alloc_value(value_descriptor *d) {
-    size_t bytes = static_cast<size_t>(d->rows) * static_cast<size_t>(d->cols) *
-                   element_size(d->type);
-    d->data = mxMalloc(bytes ? bytes : 1);
+    if (d->rows == 1 && d->cols == 1 && d->type != VT_CHAR) {
+        core::alloc_value(d);
+        return;
+    }
+    uint64_t elements = static_cast<uint64_t>(d->rows) * static_cast<uint64_t>(d->cols);
+    size_t size = kestrix_host::element_size(d->type);
+    if (d->rows >= 0 && d->cols >= 0 && size && elements <= SIZE_MAX / size) {
+        try {
+            d->data = allocate_result(static_cast<size_t>(elements) * size);
+        } catch (...) {  // Octave's mxMalloc raises its own error when it finds no memory
+            d->data = nullptr;
+        }
+        if (d->data) return;
+    }
+    core::refuse_value(*d);
 }
 
 void free_value(value_descriptor *d) {
-    mxFree(d->data);
+    if (plugin->in_arena(d->data))
+        core::free_value(d);
+    else
+        mxFree(d->data);
     d->data = nullptr;
     d->rows = d->cols = 0;
     d->type = 0;
-}
-
-[[noreturn]] void raise_error(const char *name, const char *text) {
-    snprintf(current->error_id, sizeof current->error_id, "%s:error", name);
-    snprintf(current->error, sizeof current->error, "%s", text);
-    longjmp(current->leave, 1);
 }
 
 int print_text(const char *, const char *text) {
@@ -129,95 +118,184 @@ int print_text(const char *, const char *text) {
     return 0;
 }
 
-// The call site: true when the entry returned, false when it raised. Holds
-// nothing that longjmp could skip.
-bool invoke(active_call &state, int32_t arg_count, int32_t result_count, value_descriptor *results,
-            value_descriptor *args) {
-    current = &state;
-    if (setjmp(state.leave) != 0) return false;
-    entry(arg_count, result_count, results, args, resolve_arg, alloc_value, free_value,
-          raise_error, print_text);
-    return true;
+// ---- the plug-in
+
+void unload_plugin() {
+    delete plugin;  // the plug-in's unload notice frees every model
+    plugin = nullptr;
+}
+
+// $KESTRIX_LIBRARY, else libkestrix.so in the folder of this MEX file.
+std::string plugin_path() {
+    const char *from_environment = getenv("KESTRIX_LIBRARY");
+    if (from_environment && *from_environment) return from_environment;
+    return kestrix_host::folder_of_module(reinterpret_cast<void *>(&mexFunction)) + "/libkestrix.so";
+}
+
+void load_plugin() {
+    if (plugin) return;
+    try {
+        plugin = new core(plugin_path(), arena_bytes);
+    } catch (const std::exception &e) {
+        snprintf(message, sizeof message, "kestrix: %s", e.what());
+    }
+    if (!plugin) raise_in_host("kestrix:load", message);
+    plugin->set_services({core::resolve_arg, alloc_value, free_value, print_text});
+    mexAtExit(unload_plugin);
 }
 
 // ---- arguments
 
-// Everything the adapter allocates for one call, in one block freed in one
-// place: the argument descriptors (argument k is slot k), the result
-// descriptors, and the converted argument copies (null where the host's own
-// storage is passed).
-struct call_buffers {
-    value_descriptor *args;
-    value_descriptor *results;
-    void **arg_copies;
-    int arg_count;
-    int result_count;
-};
-
-call_buffers allocate_buffers(int arg_count, int result_count) {
-    size_t descriptors = static_cast<size_t>(arg_count) + static_cast<size_t>(result_count);
-    char *block = static_cast<char *>(
-        mxCalloc(descriptors * sizeof(value_descriptor) + arg_count * sizeof(void *), 1));
-    call_buffers buffers;
-    buffers.args = reinterpret_cast<value_descriptor *>(block);
-    buffers.results = buffers.args + arg_count;
-    buffers.arg_copies = reinterpret_cast<void **>(buffers.results + result_count);
-    buffers.arg_count = arg_count;
-    buffers.result_count = result_count;
-    return buffers;
+// Rows and columns as the plug-in sees them: an N-d array as rows x the rest.
+// A single element is 1x1 whatever its dimensions; mxGetN would allocate, so
+// only an empty array asks it.
+bool shape(const mxArray *a, size_t count, value_descriptor *d) {
+    size_t rows = count == 1 ? 1 : mxGetM(a);
+    size_t cols = rows ? count / rows : mxGetN(a);
+    d->rows = static_cast<int32_t>(rows);
+    d->cols = static_cast<int32_t>(cols);
+    return rows <= INT32_MAX && cols <= INT32_MAX;
 }
 
-void release(call_buffers &buffers) {
-    for (int k = 0; k < buffers.arg_count; ++k) mxFree(buffers.arg_copies[k]);
-    for (int k = 0; k < buffers.result_count; ++k) mxFree(buffers.results[k].data);
-    mxFree(buffers.args);
+// The elements of a as doubles, in memory of the adapter's own. Beyond 2^53
+// a double no longer holds every integer: such an element clears exact.
+template <typename T>
+double *as_doubles(const mxArray *a, size_t count, bool *exact) {
+    const T *elements = static_cast<const T *>(mxGetData(a));
+    double *numbers = static_cast<double *>(malloc(count ? count * sizeof(double) : 1));
+    if (!numbers) return nullptr;
+    for (size_t i = 0; i < count; ++i) {
+        if constexpr (sizeof(T) == 8) {
+            constexpr T limit = T{1} << 53;
+            if (elements[i] > limit || (T(-1) < T(0) && elements[i] < T(0) - limit)) *exact = false;
+        }
+        numbers[i] = static_cast<double>(elements[i]);
+    }
+    return numbers;
 }
 
-// Double, single and int32 arrays pass the host's own storage; logical
-// arrays pass as doubles 0/1, and text as one byte per character (a copy
-// where mxChar is wider). Complex, sparse and every other class pass with a
-// type code the plug-in refuses, so it reports its own type error.
-void describe_arg(const mxArray *a, value_descriptor *d, void **copy) {
-    d->rows = static_cast<int32_t>(mxGetM(a));
-    d->cols = static_cast<int32_t>(mxGetN(a));
-    if (mxIsComplex(a) || mxIsSparse(a)) return;
-    size_t count = mxGetNumberOfElements(a);
-    switch (mxGetClassID(a)) {
-        case mxDOUBLE_CLASS: d->type = VT_DOUBLE; d->data = mxGetData(a); break;
-        case mxSINGLE_CLASS: d->type = VT_FLOAT; d->data = mxGetData(a); break;
-        case mxINT32_CLASS: d->type = VT_INT; d->data = mxGetData(a); break;
+const char *out_of_memory(int k) {
+    snprintf(message, sizeof message, "kestrix: out of memory: argument %d cannot be converted.", k + 1);
+    return "kestrix:memory";
+}
+
+double *converted(const mxArray *a, mxClassID id, size_t count, bool *exact) {
+    switch (id) {
         case mxLOGICAL_CLASS: {
             const mxLogical *flags = mxGetLogicals(a);
-            double *numbers = static_cast<double *>(mxMalloc(count ? count * sizeof(double) : 1));
-            for (size_t i = 0; i < count; ++i) numbers[i] = flags[i] ? 1.0 : 0.0;
-            d->type = VT_DOUBLE;
-            d->data = *copy = numbers;
-            break;
+            double *numbers = static_cast<double *>(malloc(count ? count * sizeof(double) : 1));
+            if (numbers)
+                for (size_t i = 0; i < count; ++i) numbers[i] = flags[i] ? 1.0 : 0.0;
+            return numbers;
         }
-        case mxCHAR_CLASS:
-            d->type = VT_CHAR;
-            if (sizeof(mxChar) == 1) {
-                d->data = mxGetChars(a);
-            } else {
-                const mxChar *wide = mxGetChars(a);
-                char *bytes = static_cast<char *>(mxMalloc(count ? count : 1));
-                for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(wide[i]);
-                d->data = *copy = bytes;
-            }
-            break;
-        default: break;
+        case mxINT8_CLASS: return as_doubles<int8_t>(a, count, exact);
+        case mxUINT8_CLASS: return as_doubles<uint8_t>(a, count, exact);
+        case mxINT16_CLASS: return as_doubles<int16_t>(a, count, exact);
+        case mxUINT16_CLASS: return as_doubles<uint16_t>(a, count, exact);
+        case mxUINT32_CLASS: return as_doubles<uint32_t>(a, count, exact);
+        case mxINT64_CLASS: return as_doubles<int64_t>(a, count, exact);
+        case mxUINT64_CLASS: return as_doubles<uint64_t>(a, count, exact);
+        default: return nullptr;
     }
 }
 
-bool fits_descriptor(const mxArray *a) {
-    return mxGetM(a) <= static_cast<size_t>(INT32_MAX) && mxGetN(a) <= static_cast<size_t>(INT32_MAX);
+// Describes argument k (the plug-in's numbering; Octave's is k + 1). Double,
+// single and int32 arrays pass the host's own storage, text one byte per
+// character (a copy where mxChar is wider); logical and the other integer
+// arrays pass as doubles, converted exactly. Complex and sparse arrays pass
+// with a type code the plug-in refuses, so it reports its own type error.
+// Classes that hold no numbers or text are refused here: the answer is the
+// error's identifier, with its text in message; null when the argument passes.
+const char *describe_arg(const mxArray *a, int k) {
+    value_descriptor &d = args[static_cast<size_t>(k)];
+    d = value_descriptor{};
+    copies[static_cast<size_t>(k)] = nullptr;
+    size_t count = mxGetNumberOfElements(a);
+    if (!shape(a, count, &d)) {
+        snprintf(message, sizeof message, "kestrix: argument %d has more than 2147483647 rows or columns.",
+                 k + 1);
+        return "kestrix:size";
+    }
+    // The command name is text, most other arguments are doubles: the
+    // likelier class is asked first.
+    bool is_double = k > 0 && mxIsDouble(a);
+    bool is_text = !is_double && mxIsChar(a);
+    if (is_double || (!is_text && mxIsDouble(a))) {
+        if (!mxIsSparse(a) && !mxIsComplex(a)) {
+            d.type = VT_DOUBLE;
+            if (count == 1) {  // mxGetScalar costs Octave a fifth of mxGetData
+                scalars[static_cast<size_t>(k)] = mxGetScalar(a);
+                d.data = &scalars[static_cast<size_t>(k)];
+            } else {
+                d.data = mxGetData(a);
+            }
+        }
+        return nullptr;
+    }
+    if (is_text) {
+        d.type = VT_CHAR;
+        if (sizeof(mxChar) == 1) {
+            d.data = mxGetChars(a);
+            return nullptr;
+        }
+        const mxChar *wide = mxGetChars(a);
+        char *bytes = static_cast<char *>(malloc(count ? count : 1));
+        if (!bytes) return out_of_memory(k);
+        for (size_t i = 0; i < count; ++i) bytes[i] = static_cast<char>(wide[i]);
+        d.data = copies[static_cast<size_t>(k)] = bytes;
+        return nullptr;
+    }
+    mxClassID id = mxGetClassID(a);
+    if (id == mxSINGLE_CLASS || id == mxINT32_CLASS) {
+        if (!mxIsComplex(a) && !mxIsSparse(a)) {
+            d.type = id == mxSINGLE_CLASS ? VT_FLOAT : VT_INT;
+            d.data = mxGetData(a);
+        }
+        return nullptr;
+    }
+    if (mxIsSparse(a)) return nullptr;
+    if (id != mxLOGICAL_CLASS && !(id >= mxINT8_CLASS && id <= mxUINT64_CLASS)) {
+        snprintf(message, sizeof message,
+                 "kestrix: argument %d is of class %s; kestrix takes numeric, logical and char arrays.", k + 1,
+                 mxGetClassName(a));
+        return "kestrix:class";
+    }
+    bool exact = true;
+    double *numbers = converted(a, id, count, &exact);
+    if (!numbers) return out_of_memory(k);
+    copies[static_cast<size_t>(k)] = numbers;
+    if (!exact) {
+        snprintf(message, sizeof message,
+                 "kestrix: argument %d of class %s holds a value beyond 2^53, which no double holds exactly.",
+                 k + 1, mxGetClassName(a));
+        return "kestrix:class";
+    }
+    d.type = VT_DOUBLE;
+    d.data = numbers;
+    return nullptr;
+}
+
+void release_copies(int count) {
+    for (int k = 0; k < count; ++k) {
+        free(copies[static_cast<size_t>(k)]);
+        copies[static_cast<size_t>(k)] = nullptr;
+    }
 }
 
 // ---- results
 
-// The mxArray of a created result. Numbers, and text where mxChar is one
-// byte, take over the plug-in's storage; wider text is one copy.
+// The mxArray of a created result. A 1x1 number is a scalar; other numbers,
+// and text where mxChar is one byte, take over the plug-in's storage; wider
+// text is one copy.
 mxArray *host_value(value_descriptor *d) {
+    if (d->type != VT_CHAR && d->rows == 1 && d->cols == 1) {
+        double number = d->type == VT_DOUBLE ? *static_cast<const double *>(d->data)
+                        : d->type == VT_FLOAT ? *static_cast<const float *>(d->data)
+                                              : *static_cast<const int32_t *>(d->data);
+        mxArray *a = mxCreateDoubleScalar(number);
+        free_value(d);
+        return a;
+    }
     mwSize rows = static_cast<mwSize>(d->rows), cols = static_cast<mwSize>(d->cols);
     mxArray *a;
     switch (d->type) {
@@ -233,6 +311,7 @@ mxArray *host_value(value_descriptor *d) {
                 mxChar *wide = mxGetChars(a);
                 const unsigned char *bytes = static_cast<const unsigned char *>(d->data);
                 for (size_t i = 0; i < static_cast<size_t>(rows) * cols; ++i) wide[i] = bytes[i];
+                free_value(d);
                 return a;
             }
             a = mxCreateCharArray(2, dims);
@@ -252,23 +331,36 @@ mxArray *host_value(value_descriptor *d) {
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     load_plugin();
+    size_t result_count = static_cast<size_t>(nlhs > 1 ? nlhs : 1);
+    if (args.size() < static_cast<size_t>(nrhs)) {
+        args.resize(static_cast<size_t>(nrhs));
+        copies.resize(static_cast<size_t>(nrhs));
+        scalars.resize(static_cast<size_t>(nrhs));
+    }
+    if (results.size() < result_count) results.resize(result_count);
     for (int k = 0; k < nrhs; ++k) {
-        if (!fits_descriptor(prhs[k])) {
-            snprintf(message, sizeof message,
-                     "kestrix: argument %d has more than 2147483647 rows or columns.", k + 1);
-            raise_in_host("kestrix:size", message);
+        if (const char *refused = describe_arg(prhs[k], k)) {
+            release_copies(k + 1);
+            raise_in_host(refused, message);
         }
     }
+    for (size_t k = 0; k < result_count; ++k) results[k] = value_descriptor{};
 
-    call_buffers buffers = allocate_buffers(nrhs, nlhs > 1 ? nlhs : 1);
-    for (int k = 0; k < nrhs; ++k) describe_arg(prhs[k], &buffers.args[k], &buffers.arg_copies[k]);
-
-    active_call state;
-    bool returned = invoke(state, nrhs, buffers.result_count, buffers.results,
-                           nrhs ? buffers.args : nullptr);
-    if (returned)
-        for (int k = 0; k < buffers.result_count; ++k)
-            if (buffers.results[k].type != 0) plhs[k] = host_value(&buffers.results[k]);
-    release(buffers);
-    if (!returned) raise_in_host(state.error_id, state.error);
+    call_status status = plugin->call(nrhs, nrhs ? args.data() : nullptr, static_cast<int32_t>(result_count),
+                                      results.data());
+    release_copies(nrhs);
+    if (status == call_status::returned)
+        for (size_t k = 0; k < result_count; ++k)
+            if (results[k].type != 0) plhs[k] = host_value(&results[k]);
+    for (size_t k = 0; k < result_count; ++k) plugin->release(results[k]);
+    if (status == call_status::returned) return;
+    if (status == call_status::raised) {
+        snprintf(error_id, sizeof error_id, "%s:error", plugin->error_name().c_str());
+        snprintf(message, sizeof message, "%s", plugin->error().c_str());
+    } else {
+        snprintf(error_id, sizeof error_id, "%s",
+                 status == call_status::out_of_memory ? "kestrix:memory" : "kestrix:host");
+        snprintf(message, sizeof message, "kestrix: %s", plugin->error().c_str());
+    }
+    raise_in_host(error_id, message);
 }

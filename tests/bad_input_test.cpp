@@ -22,6 +22,13 @@ std::vector<wrong_value> wrong_values_for(char kind) {
                           {value::empty(1, 1, 7), scalar}};
         case 'T': return {{1.0, "Expecting a character element."},
                           {value::char_rows({"ab", "cd"}), "Expecting a single row string."}};
+        case 'F': return {{1.0, "Expecting a character element."},
+                          {value::char_rows({"ab", "cd"}), "Expecting a single row string."},
+                          {std::string(260, 'f'), "Expecting a text of at most 259 characters."},
+                          {std::string("a.lp\0.bak", 9), "Expecting a text without NUL characters."}};
+        case 'O': return {{1.0, "Expecting a character element."},
+                          {std::string(50, 'o'), "Expecting a text of at most 49 characters."},
+                          {std::string("-x\0", 3), "Expecting a text without NUL characters."}};
         case 'V': return {{"abc", "invalid vector."}, {value::reals(2, 2, {1, 2, 3, 4}), "invalid vector."},
                           {std::vector<double>(20, 1.0), "invalid vector."}};
         case 'L': return {{1.0, "Expecting a character element."},

@@ -12,6 +12,7 @@ using reals_t = std::vector<double>;
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = 1e30;  // lp_solve's infinity
+constexpr double LE = 1, GE = 2;
 
 class building : public plugin_test {
 protected:
@@ -103,10 +104,8 @@ TEST_F(building, every_command_checks_its_count_and_two_form_commands_report_the
         int count;
     };
     const expected_count counts[] = {
-        {"add_column", 2},      {"add_columnex", 2},  {"add_constraint", 4},
-        {"add_constraintex", 4}, {"set_column", 3},   {"set_columnex", 3},
-        {"set_row", 3},         {"set_rowex", 3},     {"set_obj_fn", 2},
-        {"set_obj_fnex", 2},    {"add_SOS", 6},       {"set_basis", 3},
+        {"add_column", 2},      {"add_constraint", 4}, {"set_column", 3},
+        {"set_row", 3},         {"set_obj_fn", 2},     {"add_SOS", 6},       {"set_basis", 3},
         {"column_in_lp", 2},    {"set_rh_vec", 2},    {"set_var_weights", 2},
         {"del_column", 2},      {"del_constraint", 2}, {"set_add_rowmode", 2},
         {"set_free", 2},        {"set_lp_name", 2},   {"set_sense", 2},
@@ -119,6 +118,16 @@ TEST_F(building, every_command_checks_its_count_and_two_form_commands_report_the
         if (n > 1) {
             EXPECT_EQ(count_error(command, n - 2), message);
         }
+    }
+    // The ex names take lp_solve's sparse form at one argument more; every
+    // other count is measured against the dense form.
+    const expected_count ex_names[] = {
+        {"add_columnex", 2}, {"add_constraintex", 4}, {"set_columnex", 3}, {"set_rowex", 3}, {"set_obj_fnex", 2},
+    };
+    for (auto [command, n] : ex_names) {
+        std::string message = std::string(command) + " requires " + std::to_string(n) + " arguments.";
+        EXPECT_EQ(count_error(command, n - 2), message);
+        EXPECT_EQ(count_error(command, n + 1), message);
     }
     // Only the handle and one value selects the vector form; every other count
     // is measured against the single form.
@@ -237,6 +246,91 @@ TEST_F(building, set_column_refuses_a_column_outside_the_model) {
         EXPECT_EQ(real({"set_column", 0, column, reals_t{1, 1, 1}}), 0) << column;
     EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(real({"get_Ncolumns", 0}), 3);
+}
+
+// ---- lp_solve's own sparse form of the ex names
+
+// Each ex name given values and their numbers builds what its dense form
+// builds; numbers are lp_solve's (columns from 1, rows from 0, the objective).
+TEST_F(building, the_ex_names_take_values_with_their_row_or_column_numbers) {
+    make_model(2, 3);
+    const value three_ints = value::int32s(1, 2, {3, 1});
+    EXPECT_EQ(real({"add_constraintex", 0, reals_t{4, 5}, three_ints, GE, 2}), 1);
+    EXPECT_EQ(real({"set_rowex", 0, 1, value::column({7}), value::floats(1, 1, {2})}), 1);
+    EXPECT_EQ(real({"set_rowex", 0, 0, reals_t{1, 2}, reals_t{1, 3}}), 1);
+    EXPECT_EQ(real({"set_obj_fnex", 0, value::floats(2, 1, {6, 8}), reals_t{2.9, 3}}), 1);
+    EXPECT_EQ(real({"add_columnex", 0, reals_t{9, -1}, reals_t{0, 3}}), 1);
+    EXPECT_EQ(real({"set_columnex", 0, 1, reals_t{5}, reals_t{2}}), 1);
+    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{0, 6, 8, 9}));
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{0, 5, 0, 7, 0, 0, 0, 0, 4, 0, 0, -1}));
+    EXPECT_EQ(real({"get_constr_type", 0, 3}), GE);
+    EXPECT_EQ(reals({"get_rh", 0}), (reals_t{0, 0, 0, 2}));
+    // Empty for none: the constraint is added empty; the row is emptied, which
+    // lp_solve answers with 0, as for the dense form's row of zeros.
+    for (const value &none : {value::empty(0, 0), value::empty(1, 0), value::empty(0, 1, VT_INT)}) {
+        EXPECT_EQ(real({"set_rowex", 0, 3, none, none}), 0);
+        EXPECT_EQ(real({"add_constraintex", 0, none, none, LE, 1}), 1);
+    }
+    EXPECT_EQ(reals({"get_row", 0, 3}), (reals_t{0, 0, 0, 0}));
+    EXPECT_EQ(real({"get_Nrows", 0}), 6);
+}
+
+// lp_solve drops or misplaces entries whose number lies outside the model or
+// stands twice: such a call answers 0 and changes nothing.
+TEST_F(building, the_ex_names_refuse_numbers_outside_the_model_or_given_twice) {
+    make_model(2, 3);
+    ok({"set_mat", 0, value::reals(2, 3, {1, 2, 3, 4, 5, 6})});
+    ok({"set_obj_fn", 0, reals_t{1, 1, 1}});
+    const std::vector<value> bad_columns = {reals_t{0, 1}, reals_t{1, 4}, reals_t{-1, 2}, reals_t{2, 2},
+                                            reals_t{nan, 1}, reals_t{1e10, 1}};
+    const std::vector<value> bad_rows = {reals_t{-1, 1}, reals_t{1, 3}, reals_t{0, 0}, reals_t{2, 2.5}};
+    const reals_t values{1, 1};
+    for (const value &numbers : bad_columns) {
+        SCOPED_TRACE(::testing::PrintToString(numbers.reals()));
+        EXPECT_EQ(real({"add_constraintex", 0, values, numbers, LE, 1}), 0);
+        EXPECT_EQ(real({"set_rowex", 0, 1, values, numbers}), 0);
+        EXPECT_EQ(real({"set_obj_fnex", 0, values, numbers}), 0);
+    }
+    for (const value &numbers : bad_rows) {
+        SCOPED_TRACE(::testing::PrintToString(numbers.reals()));
+        EXPECT_EQ(real({"add_columnex", 0, values, numbers}), 0);
+        EXPECT_EQ(real({"set_columnex", 0, 2, values, numbers}), 0);
+    }
+    EXPECT_EQ(real({"set_columnex", 0, 4, values, reals_t{0, 1}}), 0);
+    EXPECT_EQ(real({"set_rowex", 0, 3, values, reals_t{1, 2}}), 0);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{1, 1, 1}));
+    EXPECT_EQ(real({"get_Nrows", 0}), 2);
+    EXPECT_EQ(real({"get_Ncolumns", 0}), 3);
+}
+
+TEST_F(building, the_ex_names_refuse_unequal_lengths_matrices_and_text) {
+    make_model(2, 3);
+    const struct {
+        value values, numbers;
+    } cases[] = {
+        {reals_t{1, 2}, reals_t{1}},
+        {reals_t{1}, value::empty(0, 0)},
+        {value::reals(2, 2, {1, 2, 3, 4}), value::reals(2, 2, {1, 2, 3, 1})},
+        {reals_t{1, 2, 3, 4}, value::reals(2, 2, {1, 2, 3, 1})},
+        {"ab", reals_t{1, 2}},
+        {reals_t{1}, "a"},
+        {value::empty(0, 0, VT_CHAR), value::empty(0, 0)},
+        {value::empty(1, 1, 7), reals_t{1}},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(error({"add_constraintex", 0, c.values, c.numbers, LE, 1}), "invalid vector.");
+        EXPECT_EQ(error({"set_rowex", 0, 1, c.values, c.numbers}), "invalid vector.");
+        EXPECT_EQ(error({"set_obj_fnex", 0, c.values, c.numbers}), "invalid vector.");
+        EXPECT_EQ(error({"add_columnex", 0, c.values, c.numbers}), "invalid vector.");
+        EXPECT_EQ(error({"set_columnex", 0, 1, c.values, c.numbers}), "invalid vector.");
+    }
+    // The type comes first, as in the dense form; then the vectors, then the number.
+    EXPECT_EQ(error({"add_constraintex", 0, "ab", reals_t{1}, 4, 1}), "invalid constraint type.");
+    EXPECT_EQ(error({"add_constraintex", 0, reals_t{1}, reals_t{1}, 1, "rh"}), "Expecting a scalar argument.");
+    EXPECT_EQ(error({"set_rowex", 0, "x", reals_t{1}, reals_t{1, 2}}), "invalid vector.");
+    EXPECT_EQ(error({"set_columnex", 0, "x", reals_t{1}, reals_t{1}}), "Expecting a scalar argument.");
+    EXPECT_EQ(real({"get_Nrows", 0}), 2);
 }
 
 // ---- setters with a vector form

@@ -203,6 +203,34 @@ TEST_F(reading, a_verbosity_never_changes_the_mps_dialect) {
     EXPECT_EQ(describe(h), fixture_model);
 }
 
+// Given with the verbosity, MPS_IBM (16: an integer column without bounds is
+// binary) and MPS_NEGOBJCONST (32: the objective constant is negated) pass
+// through to lp_solve; the format stays the reader's.
+TEST_F(reading, the_ibm_and_negated_objective_constant_options_pass_with_the_verbosity) {
+    const std::string fixed = data_dir + "/dialects.mps", free = data_dir + "/dialects.fmps";
+    const struct {
+        double given;
+        double verbosity;
+        std::vector<double> upper;
+        double constant;
+    } cases[] = {
+        {1, 1, {infinity, infinity}, 10},
+        {1 + 16, 1, {1, infinity}, 10},
+        {5 + 32, 5, {infinity, infinity}, -10},
+        {48, 0, {1, infinity}, -10},
+        {8 + 16, 6, {1, infinity}, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.given);
+        for (double h : {real({"read_mps", fixed, c.given}), real({"read_freemps", free, c.given})}) {
+            EXPECT_EQ(real({"get_verbose", h}), c.verbosity);
+            EXPECT_EQ(reals({"get_upbo", h}), c.upper);
+            EXPECT_EQ(real({"get_rh", h, 0}), c.constant);
+        }
+    }
+    EXPECT_EQ(error({"read_mps", free, 16 + 32 + 8}), "read_MPS can't read file.");
+}
+
 TEST_F(reading, argument_counts_name_the_command_as_called) {
     const struct {
         std::vector<value> args;
@@ -269,8 +297,6 @@ TEST_F(reading, a_failed_read_names_lp_solve_s_reader_and_uses_up_no_handle) {
     EXPECT_EQ(real({"read_lp", model_lp}), 2);
 }
 
-// A file name keeps 259 characters: the full path of the file, here with
-// characters past it that would name a file that does not exist.
 // lp_solve's MPS readers crashed on a set member that names no column, as
 // the two-column style of fixed MPS gives one (spec_sections.mps, from
 // CoinUtils' samples). Such a file is refused; sets in the form lp_solve
@@ -327,20 +353,61 @@ TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
     }
 }
 
-TEST_F(reading, file_names_are_cut_to_259_characters) {
+// A file name reaches lp_solve whole or not at all: one too long for its
+// 260-byte buffer, or holding a NUL, would name another file.
+TEST_F(reading, file_names_of_up_to_259_characters_are_read_and_longer_ones_refused) {
     std::string prefix = path("");
-    std::string file = prefix + std::string(259 - prefix.size(), 'f');
+    std::string file = prefix + std::string(259 - prefix.size() - 3, 'f') + ".lp";
     fs::copy_file(model_lp, file);
-    double h = real({"read_lp", file + ".lp"});
-    EXPECT_EQ(describe(h), fixture_model);
-    EXPECT_EQ(error({"read_lp", file.substr(0, 258)}), "read_LP can't read file.");
+    EXPECT_EQ(describe(real({"read_lp", file})), fixture_model);
+    const std::string too_long = "Expecting a text of at most 259 characters.";
+    const std::string with_nul = "Expecting a text without NUL characters.";
+    for (const char *reader : {"read_lp", "read_mps", "read_freemps"}) {
+        SCOPED_TRACE(reader);
+        EXPECT_EQ(error({reader, file + "x"}), too_long);
+        EXPECT_EQ(error({reader, model_lp + std::string("\0.bak", 5)}), with_nul);
+    }
+    EXPECT_EQ(error({"read_XLI", test_xli, "m.x", std::string(260, 'd')}), too_long);
+    EXPECT_EQ(error({"read_XLI", std::string("xli\0", 4), "m.x"}), with_nul);
+    EXPECT_EQ(ok({"print_handle"})[0].size(), 1u);
+}
+
+// Nothing is written under the name a cut would have made.
+TEST_F(writing, file_names_too_long_or_holding_a_nul_are_refused_and_no_file_is_touched) {
+    double h = real({"read_lp", model_lp});
+    const std::string short_name = path("m.lp");
+    std::string long_name = short_name + "/";
+    while (long_name.size() < 285) long_name += "d/";
+    const struct {
+        std::vector<value> args;
+        std::string message;
+    } cases[] = {
+        {{"write_lp", h, long_name + "x.lp"}, "Expecting a text of at most 259 characters."},
+        {{"write_mps", h, short_name + std::string("\0.bak", 5)}, "Expecting a text without NUL characters."},
+        {{"write_freemps", h, long_name}, "Expecting a text of at most 259 characters."},
+        {{"write_XLI", h, short_name + std::string("\0", 1)}, "Expecting a text without NUL characters."},
+        {{"write_XLI", h, short_name, std::string(50, 'o')}, "Expecting a text of at most 49 characters."},
+        {{"set_outputfile", h, long_name}, "Expecting a text of at most 259 characters."},
+        {{"print_debugdump", h, short_name + std::string("\0", 1)}, "Expecting a text without NUL characters."},
+        {{"set_XLI", h, std::string(260, 'x')}, "Expecting a text of at most 259 characters."},
+        {{"set_BFP", h, std::string("bfp\0x", 5)}, "Expecting a text without NUL characters."},
+    };
+    for (const auto &c : cases) {
+        call_result r = host.call(c.args);
+        EXPECT_EQ(r.error, c.message) << c.args[0].text();
+        EXPECT_FALSE(fs::exists(short_name)) << c.args[0].text();
+    }
+    EXPECT_EQ(real({"has_XLI", h}), 0);
+    EXPECT_EQ(real({"is_nativeBFP", h}), 1);
+    EXPECT_EQ(real({"write_lp", h, short_name}), 1);
+    EXPECT_TRUE(fs::exists(short_name));
 }
 
 // ---- the test XLI: what read_XLI hands it, and the model it builds
 
 TEST_F(xli, read_XLI_hands_over_names_options_and_verbosity) {
     xli_record record;
-    const std::string long_options(300, 'o');
+    const std::string long_options(259, 'o');
     const struct {
         std::vector<value> args;
         std::string handed;
@@ -354,7 +421,7 @@ TEST_F(xli, read_XLI_hands_over_names_options_and_verbosity) {
         {{"read_XLI", test_xli, "m.x", "d.x", "-e 7", 5.7},
          "read model=m.x data=d.x options=-e 7 verbosity=5"},
         {{"read_XLI", test_xli, "m.x", "d.x", long_options},
-         "read model=m.x data=d.x options=" + long_options.substr(0, 259) + " verbosity=4"},
+         "read model=m.x data=d.x options=" + long_options + " verbosity=4"},
     };
     double expected_handle = 0;
     for (const auto &c : cases) {
@@ -376,7 +443,7 @@ TEST_F(xli, write_XLI_hands_over_file_options_and_results_flag) {
     xli_record record;
     double h = real({"read_XLI", test_xli, "model.x"});
     const std::string file = path("out.x");
-    const std::string long_options(60, 'w');
+    const std::string long_options(49, 'w');
     const struct {
         std::vector<value> args;
         std::string handed;
@@ -387,7 +454,7 @@ TEST_F(xli, write_XLI_hands_over_file_options_and_results_flag) {
         {{"write_XLI", h, file, "", 256}, "write file=" + file + " options= results=0"},
         {{"write_XLI", h, file, "", 257.5}, "write file=" + file + " options= results=1"},
         {{"write_XLI", h, file, long_options, 0},
-         "write file=" + file + " options=" + long_options.substr(0, 49) + " results=0"},
+         "write file=" + file + " options=" + long_options + " results=0"},
     };
     for (const auto &c : cases) {
         fs::remove(file);
@@ -580,12 +647,17 @@ TEST_F(printing, set_outputfile_sends_lp_solve_s_output_to_a_file_until_unset) {
     EXPECT_EQ(printed_by(h, {{"print_str", h, "to the file"}}), "to the file");
     host.take_printed();
 
-    // An empty name sends the output back to standard output.
+    // An empty name sends the output back to standard output: to the print
+    // service when the host has one.
     EXPECT_EQ(real({"set_outputfile", h, ""}), 1);
     ::testing::internal::CaptureStdout();
+    ok({"print_str", h, "to the host"});
+    host.set_print_service(false);
     ok({"print_str", h, "to standard output"});
+    host.set_print_service(true);
     std::fflush(stdout);
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
+    EXPECT_EQ(host.take_printed(), "to the host\n");
 
     EXPECT_EQ(real({"set_outputfile", h, path("no_dir/out.txt")}), 0);
     EXPECT_EQ(error({"set_outputfile", h}), "set_outputfile requires 2 arguments.");

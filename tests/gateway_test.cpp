@@ -112,4 +112,58 @@ TEST_F(gateway, unload_before_any_call_is_harmless) {
     EXPECT_EQ(make_model(0, 0), 0);
 }
 
+// ---- calls do not nest
+
+// A host service that calls the entry again would change the state of the
+// call waiting on it (the text it is printing, its results): that call is
+// refused before it touches anything, and the waiting call goes on.
+TEST_F(gateway, a_call_from_inside_a_host_service_is_refused_and_the_waiting_call_goes_on) {
+    double h = make_model(0, 2);
+    ok({"add_constraint", h, std::vector<double>{1, 1}, 2, 1});
+    ok({"set_verbose", h, 5});
+    host.take_printed();
+    std::vector<call_result> inner;
+    host.run_inside_services([&] { inner.push_back(host.call({"get_Nrows", h})); });
+    call_result solved = host.call({"solve", h});
+    std::string printed = host.take_printed();
+    call_result names = host.call({"get_col_name", h});
+    host.run_inside_services({});
+    ASSERT_TRUE(solved.ok()) << solved.error;
+    EXPECT_EQ(solved[0].real(), 0);
+    ASSERT_TRUE(names.ok()) << names.error;
+    EXPECT_EQ(names[0].text_rows(), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_NE(printed.find("\nOptimal solution                   0 after"), std::string::npos) << printed;
+    ASSERT_GE(inner.size(), 3u);  // a result each, and the report
+    for (const call_result &r : inner) {
+        EXPECT_EQ(r.error_name, "kestrix");
+        EXPECT_EQ(r.error, "kestrix is already running a call.");
+    }
+    EXPECT_EQ(real({"get_Nrows", h}), 1);
+}
+
+// Calls the plug-in from `depth` frames further down the stack, each frame
+// holding written data.
+double call_from_deeper(kestrix_host::plugin &host, int depth, double h) {
+    volatile char frame[256];
+    for (std::size_t i = 0; i < sizeof frame; ++i) frame[i] = static_cast<char>(depth + i);
+    double answer = depth == 0 ? host.call({"get_Ncolumns", h})[0].real() : call_from_deeper(host, depth - 1, h);
+    return answer + frame[depth % sizeof frame] * 0.0;
+}
+
+// A service that left its call for good (the host's longjmp) leaves no call
+// running: the next call is made, from however deep in the host's stack.
+TEST_F(gateway, after_a_service_left_its_call_the_next_call_runs_from_any_depth) {
+    double h = make_model(0, 2);
+    for (bool in_print : {true, false}) {
+        SCOPED_TRACE(in_print ? "print_text" : "alloc_value");
+        (in_print ? host.fail_print_at(1) : host.fail_alloc_at(1));
+        call_result left = in_print ? host.call({"print_str", h, "x"}) : host.call({"get_Nrows", h});
+        EXPECT_EQ(left.error_name, "host");
+        host.fail_print_at(0);
+        host.fail_alloc_at(0);
+        EXPECT_EQ(call_from_deeper(host, 40, h), 2);
+        EXPECT_EQ(real({"get_Ncolumns", h}), 2);
+    }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <pty.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -10,11 +11,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -309,6 +313,16 @@ TEST_F(runner, a_kestrix_error_stops_the_script_at_the_line_of_its_statement) {
     EXPECT_EQ(r.err, "script.kx:1: kestrix: no_such: Unimplemented.\n");
 }
 
+// 80 GB: more than the machine has, which Linux refuses by default.
+TEST_F(runner, a_result_beyond_memory_is_the_hosts_error_at_its_line) {
+    run_result r = run_script(
+        "h = kestrix('make_lp', 100000, 100000);\n"
+        "m = kestrix('get_mat', h);\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "script.kx:2: host: out of memory: a 100000 x 100000 result needs 80000000000 bytes\n");
+}
+
 TEST_F(runner, names_on_the_left_ask_for_as_many_results) {
     EXPECT_EQ(shown("kestrix('make_lp', 0, 2)\n"
                     "kestrix('make_lp', 0, 2);\n"
@@ -399,12 +413,9 @@ TEST_F(runner, it_will_not_start_on_a_bad_command_line) {
     }
 }
 
-// On a terminal: a prompt before every statement, another inside an open
-// matrix, and faults reported without stopping.
-TEST_F(runner, the_prompt_goes_on_after_faults) {
-    int terminal = -1;
+// kestrix-run at a terminal, with echo off.
+pid_t start_at_a_terminal(int &terminal) {
     pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(child, 0);
     if (child == 0) {
         termios settings;
         tcgetattr(0, &settings);
@@ -415,6 +426,34 @@ TEST_F(runner, the_prompt_goes_on_after_faults) {
         execl(KESTRIX_RUNNER, KESTRIX_RUNNER, static_cast<char *>(nullptr));
         _exit(127);
     }
+    return child;
+}
+
+// Reads the terminal until the screen ends with `end` (false after 60 s).
+bool read_until(int terminal, std::string &screen, const std::string &end) {
+    char buffer[512];
+    for (int waited = 0; waited < 600; ++waited) {
+        if (screen.size() >= end.size() && screen.compare(screen.size() - end.size(), end.size(), end) == 0)
+            return true;
+        pollfd ready{terminal, POLLIN, 0};
+        if (poll(&ready, 1, 100) <= 0) continue;
+        ssize_t n = read(terminal, buffer, sizeof buffer);
+        if (n <= 0) return false;
+        screen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return false;
+}
+
+void type(int terminal, const std::string &text) {
+    ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+}
+
+// On a terminal: a prompt before every statement, another inside an open
+// matrix, and faults reported without stopping.
+TEST_F(runner, the_prompt_goes_on_after_faults) {
+    int terminal = -1;
+    pid_t child = start_at_a_terminal(terminal);
+    ASSERT_GE(child, 0);
     // Typing starts at the first prompt, once echo is off.
     std::string screen;
     char buffer[512];
@@ -432,6 +471,57 @@ TEST_F(runner, the_prompt_goes_on_after_faults) {
               ">> <stdin>:4: kestrix: delete_lp: Invalid lp handle.\n"
               ">> >> x =\n   1\n   2\n"
               ">> \n");
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Ctrl-C at the prompt drops the line typed so far; during a solve it stops
+// the solve and cancels its statement; the models stay and Ctrl-D ends.
+TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_on) {
+    // A market split that branch and bound searches for many seconds.
+    std::ofstream lp(folder / "split.lp");
+    lp << "min: ;\n";
+    uint32_t x = 1;
+    for (int i = 0; i < 4; ++i) {
+        double total = 0;
+        for (int j = 1; j <= 40; ++j) {
+            x = x * 1103515245u + 12345u;
+            lp << " + " << (x >> 16) % 100 << " x" << j;
+            total += (x >> 16) % 100;
+        }
+        lp << " = " << static_cast<long>(total / 2) << ";\n";
+    }
+    lp << "bin";
+    for (int j = 1; j <= 40; ++j) lp << (j > 1 ? "," : "") << " x" << j;
+    lp << ";\n";
+    lp.close();
+
+    int terminal = -1;
+    pid_t child = start_at_a_terminal(terminal);
+    ASSERT_GE(child, 0);
+    std::string screen;
+    ASSERT_TRUE(read_until(terminal, screen, ">> "));
+    type(terminal, "m = kestrix('read_lp', '" + (folder / "split.lp").string() + "', 1);\n");
+    ASSERT_TRUE(read_until(terminal, screen, ">> >> "));
+    type(terminal, "x = [1\n");
+    ASSERT_TRUE(read_until(terminal, screen, ".. "));
+    type(terminal, "\x03");
+    ASSERT_TRUE(read_until(terminal, screen, ".. \n>> "));
+    type(terminal, "kestrix('set_timeout', m, 30);\nr = kestrix('solve', m)\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the solve has begun
+    type(terminal, "\x03");
+    ASSERT_TRUE(read_until(terminal, screen, "<stdin>:4: interrupted\n>> ")) << screen;
+    type(terminal, "s = kestrix('get_status', m)\nkestrix('print_handle')\nx\n\x04");
+    ASSERT_TRUE(read_until(terminal, screen, "\n")) << screen;
+    char buffer[512];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
+    EXPECT_EQ(screen,
+              ">> >> .. \n"
+              ">> >> <stdin>:4: interrupted\n"
+              ">> s = 6\n>> ans = 0\n>> <stdin>:7:1: unknown variable 'x'\n>> \n");
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
@@ -457,6 +547,33 @@ TEST_P(example, shows_its_expected_output) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out, read_file(examples / (GetParam() + ".out")));
+}
+
+// At lp_solve's default verbosity (the examples without their verbosity 1)
+// each solve shows lp_solve's report once, with the print service or without.
+TEST_P(example, shows_one_report_a_solve_at_lp_solve_s_default_verbosity) {
+    const fs::path examples = fs::path(KESTRIX_SOURCE_DIR) / "examples";
+    fs::create_directory_symlink(examples, folder / "examples");
+    std::string script;
+    std::istringstream lines(read_file(examples / (GetParam() + ".kx")));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("'set_verbose'") != std::string::npos) continue;
+        for (std::size_t at; (at = line.find("', 1);")) != std::string::npos;) line.replace(at, 6, "');");
+        script += line + "\n";
+    }
+    std::size_t solves = 0;
+    for (std::size_t at = script.find("kestrix('solve'"); at != std::string::npos; at = script.find("kestrix('solve'", at + 1))
+        ++solves;
+    for (const std::vector<std::string> &options : {std::vector<std::string>{}, {"--no-print"}}) {
+        run_result r = run_script(script, options);
+        EXPECT_EQ(r.status, 0) << r.err;
+        std::size_t reports = 0;
+        for (std::size_t at = r.out.find("\nOptimal solution "); at != std::string::npos;
+             at = r.out.find("\nOptimal solution ", at + 1))
+            ++reports;
+        EXPECT_EQ(reports, solves) << r.out;
+        EXPECT_GE(solves, 1u);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(runner, example, ::testing::ValuesIn(example_names()),

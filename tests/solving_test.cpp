@@ -1,7 +1,11 @@
 // Solving and reading the answer back: known optima, duals and sensitivity,
 // the outcome messages, the result shapes and counts, feasibility of a point,
 // the counters, and lp_solve's log on the host's print service.
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
@@ -270,26 +274,84 @@ TEST_F(solving, get_solution_creates_and_asks_only_for_the_results_requested) {
     }
 }
 
-TEST_F(solving, get_solution_before_a_solve_calls_lp_solve_only_for_the_results_asked) {
-    // lp_solve logs every refusal, so its log shows which calls were made.
-    double h = product_mix();
-    host.take_printed();
-    const std::string objective = "get_objective: Not a valid basis\n";
-    const std::string variables = "get_variables: Not a valid basis\n";
-    const std::string duals = "get_ptr_dual_solution: Not a valid basis";
+TEST_F(solving, get_solution_creates_only_the_results_asked_for) {
+    double h = solved(product_mix());
+    for (int asked : {1, 2, 3, 4, 5}) {
+        SCOPED_TRACE(asked);
+        call_result r = ok({"get_solution", h}, asked);
+        EXPECT_EQ(r.created(), std::min(asked, 4));
+        expect_values(r[0], 1, 1, {36});
+        if (asked >= 2) expect_near(r[1], 2, 1, {2, 6});
+        if (asked >= 3) expect_near(r[2], 3, 1, {0, 1.5, 1});
+        if (asked >= 4) expect_values(r[3], 1, 1, {1});
+    }
+}
 
-    call_result one = ok({"get_solution", h}, 1);
-    EXPECT_EQ(host.take_printed(), objective);
-    expect_values(one[0], 1, 1, {0});
-
-    call_result two = ok({"get_solution", h}, 2);
-    EXPECT_EQ(host.take_printed(), objective + variables);
-    expect_values(two[1], 2, 1, {0, 0});
-
-    call_result four = ok({"get_solution", h}, 4);
-    EXPECT_EQ(host.take_printed(), objective + variables + duals);
-    expect_values(four[2], 3, 1, {0, 0, 0});
-    expect_values(four[3], 1, 1, {0});
+// Before a solve, and after one that found no solution, lp_solve answers
+// values it never set (or never computed) as valid: every solution getter
+// answers zeros, with a false status, and the printers of results print nothing.
+TEST_F(solving, without_a_solution_every_answer_is_zero_with_a_false_status) {
+    const std::string output = ::testing::TempDir() + "kestrix_no_solution_print.txt";
+    struct state {
+        const char *what;
+        double (solving::*model)();
+        bool solve;
+        double code;
+    };
+    const state states[] = {
+        {"before a solve", &solving::product_mix, false, -1},
+        {"infeasible", &solving::infeasible, true, 2},
+        {"unbounded", &solving::unbounded, true, 3},
+    };
+    for (const state &s : states) {
+        SCOPED_TRACE(s.what);
+        double h = (this->*s.model)();
+        ok({"set_verbose", h, 1});
+        if (s.solve) {
+            EXPECT_EQ(real({"solve", h}), s.code);
+        }
+        EXPECT_EQ(real({"get_status", h}), s.code);
+        int rows = static_cast<int>(real({"get_Nrows", h})), columns = static_cast<int>(real({"get_Ncolumns", h}));
+        auto zeros = [](int n) { return reals_t(static_cast<std::size_t>(n), 0.0); };
+        call_result solution = ok({"get_solution", h}, 4);
+        expect_values(solution[0], 1, 1, {0});
+        expect_values(solution[1], columns, 1, zeros(columns));
+        expect_values(solution[2], rows, 1, zeros(rows));
+        expect_values(solution[3], 1, 1, {0});
+        const struct {
+            const char *command;
+            int length;
+        } vectors[] = {{"get_variables", columns},
+                       {"get_constraints", rows},
+                       {"get_primal_solution", 1 + rows + columns},
+                       {"get_dual_solution", rows + columns},
+                       {"get_reduced_costs", rows + columns}};
+        for (const auto &v : vectors) {
+            call_result r = ok({v.command, h}, 2);
+            expect_values(r[0], v.length, 1, zeros(v.length));
+            expect_values(r[1], 1, 1, {0});
+        }
+        call_result objective_ranges = ok({"get_sensitivity_obj", h}, 5);
+        for (int k = 0; k < 4; ++k) expect_values(objective_ranges[k], 1, columns, zeros(columns));
+        expect_values(objective_ranges[4], 1, 1, {0});
+        call_result rhs_ranges = ok({"get_sensitivity_rhs", h}, 4);
+        for (int k = 0; k < 3; ++k) expect_values(rhs_ranges[k], rows + columns, 1, zeros(rows + columns));
+        expect_values(rhs_ranges[3], 1, 1, {0});
+        EXPECT_EQ(real({"get_objective", h}), 0);
+        EXPECT_EQ(real({"get_working_objective", h}), 0);
+        EXPECT_EQ(real({"get_var_primalresult", h, 1}), 0);
+        EXPECT_EQ(real({"get_var_primalresult", h, rows + 1}), 0);
+        EXPECT_EQ(real({"get_var_dualresult", h, 1}), 0);
+        ok({"set_outputfile", h, output});
+        for (std::vector<value> printer : std::vector<std::vector<value>>{
+                 {"print_objective", h}, {"print_solution", h, 1}, {"print_constraints", h, 1}, {"print_duals", h}})
+            EXPECT_EQ(host.call(printer).created(), 0) << printer[0].text();
+        ok({"set_outputfile", h, ""});
+        std::ifstream printed(output);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "");
+        std::remove(output.c_str());
+    }
+    EXPECT_EQ(host.take_printed(), "");
 }
 
 TEST_F(solving, the_status_result_is_created_only_when_asked_for) {
@@ -390,14 +452,14 @@ TEST_F(solving, results_follow_the_model_at_the_moment_of_the_call) {
 
 // ---- feasibility of a point
 
-TEST_F(solving, is_feasible_tests_rows_bounds_integers_and_semicontinuous_columns) {
-    // x + y in [1, 4], x - y >= -2, x + 2y = 3; x integer in [0, 3],
-    // y semi-continuous: 0 or in [1, 5]. Points are rows, then columns.
+// Points are the rows' values, then the columns'.
+TEST_F(solving, is_feasible_tests_rows_from_the_columns_bounds_integers_and_semicontinuous_columns) {
+    // x + y in [1, 4], x - y >= -2; x integer in [0, 3], y semi-continuous:
+    // 0 or in [1, 5].
     double h = make_model(0, 2);
     ok({"add_constraint", h, reals_t{1, 1}, LE, 4});
     ok({"set_rh_range", h, 1, 3});
     ok({"add_constraint", h, reals_t{1, -1}, GE, -2});
-    ok({"add_constraint", h, reals_t{1, 2}, EQ, 3});
     ok({"set_int", h, 1, 1});
     ok({"set_upbo", h, 1, 3});
     ok({"set_upbo", h, 2, 5});
@@ -409,12 +471,12 @@ TEST_F(solving, is_feasible_tests_rows_bounds_integers_and_semicontinuous_column
         double feasible;
     };
     const point points[] = {
-        {{2, 0, 3, 1, 1}, 1},    {{1, 0, 3, 1, 1}, 1},   {{4, 0, 3, 1, 1}, 1},
-        {{0.5, 0, 3, 1, 1}, 0},  {{4.5, 0, 3, 1, 1}, 0}, {{2, -2.5, 3, 1, 1}, 0},
-        {{2, 9, 3, 1, 1}, 1},    {{2, 0, 3.1, 1, 1}, 0}, {{2, 0, 2.9, 1, 1}, 0},
-        {{2, 0, 3, 1.5, 1}, 0},  {{2, 0, 3, 4, 1}, 0},   {{2, 0, 3, -1, 1}, 0},
-        {{2, 0, 3, 1, 0}, 1},    {{2, 0, 3, 1, 0.5}, 0}, {{2, 0, 3, 1, 6}, 0},
-        {{2, 0, 3, 1, nan}, 0},  {{nan, 0, 3, 1, 1}, 0},
+        {{2, 0, 1, 1}, 1},        {{1, 1, 1, 0}, 1},         {{4, 2, 3, 1}, 1},
+        {{1, -1, 0, 1}, 1},       {{4.5, 1.5, 3, 1.5}, 0},   {{0, 0, 0, 0}, 0},      // the first row's range
+        {{3, -3, 0, 3}, 0},                                                          // the second row
+        {{4, 4, 4, 0}, 0},        {{2.5, 0.5, 1.5, 1}, 0},   {{1.5, 0.5, 1, 0.5}, 0}, // bound, integer, semi-continuous
+        {{4, 0, 3, 3}, 0},        {{2.5, 0, 1, 1}, 0},       {{2, 0.1, 1, 1}, 0},   // rows that are not the columns'
+        {{2, 0, 1, nan}, 0},      {{nan, 0, 1, 1}, 0},
     };
     for (const point &p : points) {
         SCOPED_TRACE(::testing::PrintToString(p.values));
@@ -423,17 +485,43 @@ TEST_F(solving, is_feasible_tests_rows_bounds_integers_and_semicontinuous_column
     }
 }
 
+// A set of type k holds at most k nonzero members next to each other in the
+// order of their weights.
+TEST_F(solving, is_feasible_holds_points_to_their_special_ordered_sets) {
+    double h = make_model(0, 3);
+    ok({"set_upbo", h, reals_t{5, 5, 5}});
+    ok({"add_SOS", h, "pair", 2, 1, reals_t{1, 2, 3}, reals_t{1, 3, 2}});  // order: 1, 3, 2
+    struct point {
+        reals_t columns;
+        double feasible;
+    };
+    const point points[] = {
+        {{0, 0, 0}, 1}, {{1, 0, 0}, 1}, {{1, 0, 1}, 1}, {{0, 1, 1}, 1},
+        {{1, 1, 0}, 0}, {{1, 1, 1}, 0}, {{1e-9, 1, 0}, 1},
+    };
+    for (const point &p : points)
+        EXPECT_EQ(real({"is_feasible", h, p.columns, 1e-7}), p.feasible) << ::testing::PrintToString(p.columns);
+    ok({"add_SOS", h, "one", 1, 1, reals_t{2, 3}, reals_t{1, 2}});
+    EXPECT_EQ(real({"is_feasible", h, reals_t{1, 0, 1}}), 1);
+    EXPECT_EQ(real({"is_feasible", h, reals_t{0, 1, 1}}), 0);
+}
+
 TEST_F(solving, is_feasible_takes_the_integer_tolerance_unless_given_a_threshold) {
     double h = solved(product_mix());
     const reals_t optimum{2, 12, 18, 2, 6};
-    const reals_t over{2, 12, 18 + 1e-6, 2, 6};  // just past the third row
+    // y a little past 6: the third row, 3x + 2y <= 18, by 2e-6.
+    const reals_t over{2, 12 + 2e-6, 18 + 2e-6, 2, 6 + 1e-6};
     EXPECT_EQ(real({"is_feasible", h, optimum}), 1);
-    EXPECT_EQ(real({"is_feasible", h, over}), 0);        // integer tolerance 1e-7
+    EXPECT_EQ(real({"is_feasible", h, over}), 0);  // integer tolerance 1e-7
     EXPECT_EQ(real({"is_feasible", h, over, 1e-5}), 1);
     EXPECT_EQ(real({"is_feasible", h, over, 1e-7}), 0);
     ok({"set_epsint", h, 1e-5});
     EXPECT_EQ(real({"is_feasible", h, over}), 1);
     EXPECT_EQ(real({"is_feasible", h, over, 0}), 0);
+    // A row's given value may differ from its activity by the threshold
+    // times max(1, |activity|): 18 allows 1.8e-6 at 1e-7.
+    EXPECT_EQ(real({"is_feasible", h, reals_t{2, 12, 18 - 1.7e-6, 2, 6}, 1e-7}), 1);
+    EXPECT_EQ(real({"is_feasible", h, reals_t{2, 12, 18 - 1.9e-6, 2, 6}, 1e-7}), 0);
     // Asking again and deleting the model afterwards stays sound.
     for (int i = 0; i < 5; ++i) EXPECT_EQ(real({"is_feasible", h, optimum}), 1);
     ok({"delete_lp", h});

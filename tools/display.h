@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "reference_host.h"
+#include "core.h"
 
 namespace kestrix_run {
 

@@ -1,9 +1,8 @@
 // kestrix-run: runs a script of kestrix calls, or reads them at a prompt,
-// through the reference host.
+// through the host core.
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,7 +11,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "reference_host.h"
+#include "core.h"
+#include "library.h"
 #include "session.h"
 
 namespace {
@@ -27,18 +27,17 @@ constexpr char usage[] =
 // Exit statuses: 0 ran clean, 1 the script failed, 2 it could not start.
 constexpr int cannot_start = 2;
 
-std::string folder_of_program() {
-    char path[PATH_MAX];
-    ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return ".";
-    std::string program(path, static_cast<std::size_t>(length));
-    return program.substr(0, program.rfind('/'));
+// What the plug-in prints goes to standard output as it comes.
+int print_to_stdout(const char *, const char *text) {
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    return 0;
 }
 
 // The plug-in under its SONAME beside kestrix-run (as in the build tree),
 // else in the library folder of the prefix kestrix-run is installed in.
 std::string installed_library() {
-    std::string beside = folder_of_program();
+    std::string beside = kestrix_host::folder_of_program();
     std::string in_libdir = beside + "/" KESTRIX_LIBDIR_FROM_BINDIR;
     for (const std::string &folder : {beside, in_libdir}) {
         std::string path = folder + "/" KESTRIX_PLUGIN_NAME;
@@ -89,9 +88,8 @@ int main(int argc, char **argv) {
     std::istream &input = from_stdin ? std::cin : file;
 
     try {
-        kestrix_host::plugin host(library.empty() ? installed_library() : library);
-        host.set_print_service(print_service);
-        host.set_print_to_stdout(true);
+        kestrix_host::core host(library.empty() ? installed_library() : library);
+        host.set_print_service(print_service ? print_to_stdout : nullptr);
         kestrix_run::session session(host, from_stdin ? "<stdin>" : script);
         return session.run(input, from_stdin && isatty(STDIN_FILENO));
     } catch (const std::runtime_error &e) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "display.h"
+#include "interrupts.h"
 
 namespace kestrix_run {
 
@@ -44,23 +45,40 @@ value make_value(int rows, int cols, int type, const std::vector<double> &number
 
 }  // namespace
 
-session::session(kestrix_host::plugin &host, std::string source)
+session::session(kestrix_host::core &host, std::string source)
     : host_(host), source_(std::move(source)) {}
 
 int session::run(std::istream &input, bool interactive) {
     lexer lex;
     std::string line;
+    if (interactive) catch_interrupts();
     for (int line_number = 1;; ++line_number) {
+        bool interrupted = false;
         if (interactive) {
             std::fputs(lex.statement_complete() ? prompt : continuation_prompt, stdout);
             std::fflush(stdout);
+            interrupted = !wait_for_input();
         }
+        bool at_end = false;
         try {
-            if (!read_line(input, line, line_number)) break;
+            if (!interrupted) at_end = !read_line(input, line, line_number);
         } catch (const script_unreadable &e) {
             std::fflush(stdout);
             std::fprintf(stderr, "kestrix-run: cannot read %s: %s\n", source_.c_str(), e.what());
             return cannot_read;
+        }
+        if (at_end) {
+            if (!interactive || !take_interrupt()) break;
+            input.clear();
+            std::clearerr(stdin);
+            interrupted = true;
+        }
+        if (interrupted) {
+            // Ctrl-C at the prompt: the line, and the statement it continues, are dropped.
+            lex.take_statement();
+            std::fputs("\n", stdout);
+            --line_number;
+            continue;
         }
         bool succeeded = true;
         try {
@@ -126,8 +144,11 @@ bool session::run_call(const statement &s) {
     for (const expression &e : s.arguments) arguments.push_back(evaluate(e));
     std::fflush(stdout);  // what the script showed comes before what lp_solve writes
     call_result r = host_.call(arguments, static_cast<int>(s.targets.size()));
-    host_.take_printed();  // already on standard output
-    if (r.failed) {
+    if (take_interrupt()) {
+        report({s.where.line, 0}, "interrupted");
+        return false;
+    }
+    if (!r.ok()) {
         report({s.where.line, 0}, r.error_name + ": " + r.error);
         return false;
     }

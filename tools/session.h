@@ -1,4 +1,4 @@
-// Runs script statements against the plug-in through the reference host and
+// Runs script statements against the plug-in through the host core and
 // keeps the script's variables.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-#include "reference_host.h"
+#include "core.h"
 #include "script.h"
 
 namespace kestrix_run {
@@ -16,7 +16,7 @@ constexpr int cannot_read = 2;
 class session {
 public:
     // source names the script in messages ("FILE:LINE: ...").
-    session(kestrix_host::plugin &host, std::string source);
+    session(kestrix_host::core &host, std::string source);
 
     // Runs every statement of input. A script stops at its first failure and
     // answers 1; interactive input shows a prompt and goes on after failures.
@@ -35,7 +35,7 @@ private:
     void assign(const std::string &name, const kestrix_host::value &v, bool quiet);
     void report(position where, const std::string &message);
 
-    kestrix_host::plugin &host_;
+    kestrix_host::core &host_;
     std::string source_;
     std::map<std::string, kestrix_host::value> variables_;
 };

@@ -74,12 +74,9 @@ function test_refused_calls()
     {'get_Nrows', h, 1},              'get_Nrows requires 1 argument.'
     {42},                             'Expecting a character element.'
     {'set_epsint', h, 'a'},           'Expecting a scalar argument.'
-    {'set_epsint', h, {0.5}},         'Expecting a scalar argument.'
-    {'set_epsint', h, int8(1)},       'Expecting a scalar argument.'
     {'set_epsint', h, 0.5 + 1i},      'Expecting a scalar argument.'
     {'set_col_name', h, [1; 2]},      'Expecting a character element.'
     {'set_obj_fn', h, sparse([3 5])}, 'invalid vector.'
-    {'set_obj_fn', h, struct()},      'invalid vector.'
   };
   for k = 1:rows(cases)
     try
@@ -90,6 +87,72 @@ function test_refused_calls()
       assert(err.identifier, 'kestrix:error');
     end
   end
+  kestrix('delete_lp', h);
+end
+
+% Values of classes that hold no numbers or text are refused by the gateway,
+% naming the class, and so are integers that no double holds exactly.
+function test_classes_the_gateway_refuses()
+  h = kestrix('make_lp', 0, 2);
+  cases = {
+    {'set_epsint', h, {0.5}},                       'argument 3 is of class cell'
+    {'set_obj_fn', h, struct('a', 1)},              'argument 3 is of class struct'
+    {'set_obj_fn', h, @sin},                        'argument 3 is of class function_handle'
+    {{'get_Nrows'}, h},                             'argument 1 is of class cell'
+  };
+  for k = 1:rows(cases)
+    try
+      kestrix(cases{k, 1}{:});
+      error('test:refused', 'case %d was not refused', k);
+    catch err
+      assert(err.message, ['kestrix: ' cases{k, 2} '; kestrix takes numeric, logical and char arrays.']);
+      assert(err.identifier, 'kestrix:class');
+    end
+  end
+  for big = {int64(2)^53 + 1, -(int64(2)^53 + 1), uint64(2)^53 + 1, intmax('uint64')}
+    try
+      kestrix('set_upbo', h, 1, big{1});
+      error('test:refused', '%s was not refused', num2str(big{1}));
+    catch err
+      assert(err.message, sprintf(['kestrix: argument 4 of class %s holds a value beyond 2^53, ' ...
+                                   'which no double holds exactly.'], class(big{1})));
+      assert(err.identifier, 'kestrix:class');
+    end
+  end
+  kestrix('delete_lp', h);
+end
+
+% Integer classes of every width pass exactly, as doubles.
+function test_integer_arguments()
+  h = kestrix('make_lp', 0, 2);
+  kestrix('set_verbose', h, int8(1));
+  kestrix('set_obj_fn', h, uint8([3 5]));
+  kestrix('set_maxim', int16(h));
+  kestrix('add_constraint', h, int16([1 0]), uint16(1), int64(4));
+  kestrix('add_constraint', h, uint32([0 2]), int8(1), uint64(12));
+  kestrix('add_constraint', h, int64([3 2]), 1, uint16(18));
+  check_production_optimum(h);
+  kestrix('set_upbo', h, 1, uint32(4294967295));
+  kestrix('set_lowbo', h, 1, int64(-2)^53);
+  kestrix('set_upbo', h, 2, uint64(2)^53);
+  assert(kestrix('get_upbo', h), [4294967295; 2^53]);
+  assert(kestrix('get_lowbo', h, 1), -2^53);
+  kestrix('delete_lp', h);
+end
+
+% A result the host has no memory for is the host's error; the model and
+% the plug-in go on. 80 GB: more than the machine has, which Linux refuses
+% by default.
+function test_result_beyond_memory()
+  h = kestrix('make_lp', 100000, 100000);
+  try
+    kestrix('get_mat', h);
+    error('test:memory', 'the result was made');
+  catch err
+    assert(err.message, 'kestrix: out of memory: a 100000 x 100000 result needs 80000000000 bytes');
+    assert(err.identifier, 'kestrix:memory');
+  end
+  assert(kestrix('get_Nrows', h), 100000);
   kestrix('delete_lp', h);
 end
 
@@ -226,6 +289,7 @@ function test_memory_flat()
 end
 
 tests = {'test_production_lp', 'test_mip', 'test_lp_file_round_trip', 'test_refused_calls', ...
+         'test_classes_the_gateway_refuses', 'test_integer_arguments', 'test_result_beyond_memory', ...
          'test_oversized_argument', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
          'test_print_service', 'test_clear_unloads', 'test_missing_plugin', 'test_memory_flat'};
 passed = 0;

@@ -27,11 +27,12 @@ $KESTRIX_HOST_LIBRARY, else the build's libkestrix_host_c.so.
 """
 
 import ctypes
-import os
+import struct
 import sys
 import threading
 
 from . import _host, _values
+from ._host import VT_DOUBLE
 
 __all__ = ["KestrixError", "call", "load", "unload", "set_output"]
 
@@ -40,10 +41,19 @@ class KestrixError(Exception):
     """A call the plug-in refused; str(error) is its message exactly."""
 
 
-# The plug-in keeps one call's state in globals: one call at a time.
+# The plug-in keeps one call's state in globals, and a call's results lie in
+# the host's exchange until the next call: one call at a time.
 _lock = threading.Lock()
-_session = None  # (host library, loaded plug-in)
+_acquire, _release = _lock.acquire, _lock.release
+_session = None
 _output = None
+_MAX_RESULTS = 2**31 - 1
+# Packed command names, by name: most calls name one of a few commands.
+_names = {}
+_pack_number = _values.NUMBER.pack
+_FIRST = _host.FIRST.unpack_from
+_RESULT = _host.RESULT.unpack_from
+_RESULTS_AT = _host.EXCHANGE.size
 
 
 def load(library=None, host_library=None):
@@ -62,7 +72,7 @@ def unload():
     """unload()
 
     Unloads the plug-in, which frees every model it holds; the next call
-    loads it afresh.
+    loads it afresh. Results already returned stay valid.
     """
     with _lock:
         _unload_locked()
@@ -83,41 +93,69 @@ def call(name, *args, nout=1):
     """call(name, *args, nout=1)
 
     [r1, r2, ...] = kestrix(name, args...) of the host language: calls the
-    plug-in's command name with args, asking for nout results. Returns the
-    first result when nout is 0 or 1 (None if the command made none), else a
-    tuple of nout results (None for those the command did not make).
+    plug-in's command name with args, asking for nout results (0 to
+    2147483647). Returns the first result when nout is 0 or 1 (None if the
+    command made none), else a tuple of nout results (None for those the
+    command did not make).
     """
-    if isinstance(nout, bool) or not isinstance(nout, int) or nout < 0:
-        raise ValueError("nout must be a non-negative integer")
-    values = [_values.to_host(v, k) for k, v in enumerate((name,) + args)]
-    descriptors = (_host.Argument * len(values))()
-    for d, (rows, cols, host_type, data) in zip(descriptors, values):
-        d.rows, d.cols, d.type, d.data = rows, cols, host_type, data
+    if nout.__class__ is not int or not 0 <= nout <= _MAX_RESULTS:
+        _check_nout(nout)
+    keep = []  # arrays passed where they lie, alive until the call returns
+    try:
+        parts = [None, _names[name]]
+    except (KeyError, TypeError):
+        parts = [None, _name(name, keep)]
+    try:
+        for value in args:
+            if value.__class__ is float or value.__class__ is int:
+                parts.append(_pack_number(VT_DOUBLE, 1, 1, 0, value))
+            else:
+                parts.append(_values.pack(value, len(parts) - 1, keep))
+    except struct.error:  # an int beyond a double
+        raise OverflowError(f"argument {len(parts) - 1}: int too large to convert to float") from None
 
-    with _lock:
-        if _session is None:
-            _load_locked(None, None)
-        lib, plugin = _session
-        outcome = lib.khost_call(plugin, len(descriptors), descriptors, nout)
-        if not outcome:
-            raise MemoryError("the host could not make the call")
-        try:
-            o = outcome.contents
-            printed = o.printed.decode("utf-8", "replace")
-            failed, error_name = o.failed, o.error_name
-            error = o.error.decode("utf-8", "replace")
-            results = [] if failed else [_values.from_host(o.results[k])
-                                         for k in range(o.result_count)]
-        finally:
-            lib.khost_release(outcome)
+    _acquire()
+    try:
+        session = _session or _load_locked(None, None)
+        arg_count = len(parts) - 1
+        parts[0] = session.heads[arg_count] if nout == 1 and arg_count < 16 else session.head(arg_count, nout)
+        address = session.call(b"".join(parts))
+        if address != session.exchange_address:
+            session.view_exchange(address)
+        status, number_first, printed_length, number = _FIRST(session.exchange)
+        printed = session.printed(printed_length) if printed_length else None
+        if status:
+            message = session.message()
+        elif nout > 1:
+            results = tuple(_values.result(session, *record) for record in session.results(nout))
+        elif number_first:
+            results = number
+        else:
+            results = _values.result(session, *_RESULT(session.exchange, _RESULTS_AT))
+    finally:
+        _release()
 
     if printed:
-        _write(printed)
-    if failed:
-        if error_name == b"kestrix":
-            raise KestrixError(error)
-        raise RuntimeError(f"the host could not make the call: {error}")
-    return tuple(results[:nout]) if nout > 1 else results[0]
+        _write(printed.decode("utf-8", "replace"))
+    if status:
+        if status == _host.RAISED:
+            raise KestrixError(message)
+        if status == _host.OUT_OF_MEMORY:
+            raise MemoryError(message)
+        raise RuntimeError(f"the host could not make the call: {message}")
+    return results
+
+
+def _name(name, keep):
+    head = _values.pack(name, 0, keep)
+    if type(name) is str and len(_names) < 1024:
+        _names[name] = head
+    return head
+
+
+def _check_nout(nout):
+    if isinstance(nout, bool) or not isinstance(nout, int) or not 0 <= nout <= _MAX_RESULTS:
+        raise ValueError(f"nout must be an integer from 0 to {_MAX_RESULTS}")
 
 
 def _write(text):
@@ -129,18 +167,12 @@ def _write(text):
 
 def _load_locked(library, host_library):
     global _session
-    lib = _host.load_host_library(host_library)
-    reason = ctypes.create_string_buffer(512)
-    path = None if library is None else os.fsencode(library)
-    plugin = lib.khost_open(path, reason, len(reason))
-    if not plugin:
-        raise OSError(reason.value.decode("utf-8", "replace"))
-    _session = (lib, plugin)
+    _session = _host.Session(library, host_library)
+    return _session
 
 
 def _unload_locked():
     global _session
     if _session is not None:
-        lib, plugin = _session
-        _session = None
-        lib.khost_close(plugin)
+        session, _session = _session, None
+        session.close()

@@ -1,49 +1,30 @@
-"""ctypes view of the host library's C interface (host/host_c.h)."""
+"""ctypes view of the host core's C interface (host/host_c.h)."""
 
 import ctypes
 import os
+import struct
 from pathlib import Path
 
+import numpy as np
+
 VT_CHAR, VT_INT, VT_FLOAT, VT_DOUBLE = 1, 2, 3, 4
+RETURNED, RAISED, HOST_FAILED, OUT_OF_MEMORY = 0, 1, 2, 3
 
-_POINTER_SIZE = ctypes.sizeof(ctypes.c_void_p)
-
-
-def _descriptor_fields(data_type):
-    return [
-        ("rows", ctypes.c_int32),
-        ("cols", ctypes.c_int32),
-        ("_reserved_a", ctypes.c_ubyte * (24 - 8 - _POINTER_SIZE)),
-        ("data", data_type),
-        ("type", ctypes.c_int32),
-        ("_reserved_b", ctypes.c_ubyte * 4),
-    ]
-
-
-class Descriptor(ctypes.Structure):
-    """The host's 32-byte value record; data is stored column by column."""
-
-    _fields_ = _descriptor_fields(ctypes.c_void_p)
-
-
-class Argument(ctypes.Structure):
-    """A Descriptor whose data is a bytes object, which the record keeps alive."""
-
-    _fields_ = _descriptor_fields(ctypes.c_char_p)
-
-
-assert ctypes.sizeof(Descriptor) == ctypes.sizeof(Argument) == 32
-
-
-class Outcome(ctypes.Structure):
-    _fields_ = [
-        ("failed", ctypes.c_int32),
-        ("error_name", ctypes.c_char_p),
-        ("error", ctypes.c_char_p),
-        ("printed", ctypes.c_char_p),
-        ("result_count", ctypes.c_int32),
-        ("results", ctypes.POINTER(Descriptor)),
-    ]
+# khost_call_header: the host's address, the argument and the result count.
+CALL = struct.Struct("Qii")
+# khost_exchange (native layout): status, number_first, printed_length,
+# number, result_count, printed, message, arena, arena_bytes, capacity; then
+# the result descriptors.
+EXCHANGE = struct.Struct("iindiPPPnn")
+# A result descriptor as the C interface marks it: rows, cols, element 0 of a
+# 1x1 number (in the host's bytes), data, type, handed over (the caller's).
+if ctypes.sizeof(ctypes.c_void_p) == 8:
+    RESULT = struct.Struct("iidPii")
+else:
+    RESULT = struct.Struct("iid4xPii")
+assert RESULT.size == 32
+# What every call reads first: status, number_first, printed_length, number.
+FIRST = struct.Struct("iind")
 
 
 def _build_dir():
@@ -56,15 +37,71 @@ def host_library_path():
     return os.environ.get("KESTRIX_HOST_LIBRARY") or str(_build_dir() / "libkestrix_host_c.so")
 
 
-def load_host_library(path=None):
-    lib = ctypes.CDLL(path or host_library_path())
-    lib.khost_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]
-    lib.khost_open.restype = ctypes.c_void_p
-    lib.khost_close.argtypes = [ctypes.c_void_p]
-    lib.khost_close.restype = None
-    lib.khost_call.argtypes = [ctypes.c_void_p, ctypes.c_int32, ctypes.POINTER(Argument),
-                               ctypes.c_int32]
-    lib.khost_call.restype = ctypes.POINTER(Outcome)
-    lib.khost_release.argtypes = [ctypes.POINTER(Outcome)]
-    lib.khost_release.restype = None
-    return lib
+def plugin_path():
+    """$KESTRIX_LIBRARY, else the plug-in of the source tree's build."""
+    return os.environ.get("KESTRIX_LIBRARY") or str(_build_dir() / "libkestrix.so")
+
+
+class Session:
+    """A loaded plug-in: the host library, its host and views of the exchange."""
+
+    def __init__(self, library, host_library):
+        lib = ctypes.CDLL(host_library or host_library_path())
+        lib.khost_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]
+        lib.khost_open.restype = ctypes.c_void_p
+        lib.khost_close.argtypes = [ctypes.c_void_p]
+        lib.khost_close.restype = None
+        lib.khost_call.argtypes = [ctypes.c_char_p]
+        lib.khost_call.restype = ctypes.c_void_p
+        lib.khost_free.argtypes = [ctypes.c_void_p]
+        lib.khost_free.restype = None
+        reason = ctypes.create_string_buffer(512)
+        host = lib.khost_open(os.fsencode(library or plugin_path()), reason, len(reason))
+        if not host:
+            raise OSError(reason.value.decode("utf-8", "replace"))
+        self.lib = lib
+        self.host = host
+        # Call headers of the commonest shape: one result, up to 15 arguments.
+        self.heads = [CALL.pack(host, arg_count, 1) for arg_count in range(16)]
+        self.call = lib.khost_call
+        self.free = lib.khost_free
+        self.exchange_address = None
+        self.exchange = None
+        self.arena_address = None
+
+    def view_exchange(self, address):
+        """Views of the exchange at address, and of the arena it names."""
+        head = EXCHANGE.unpack(ctypes.string_at(address, EXCHANGE.size))
+        arena, arena_bytes, capacity = head[7], head[8], head[9]
+        self.exchange = memoryview((ctypes.c_char * (EXCHANGE.size + RESULT.size * max(capacity, 1)))
+                                   .from_address(address)).cast("B")
+        self.exchange_address = address
+        if arena != self.arena_address:
+            block = (ctypes.c_char * arena_bytes).from_address(arena)
+            self.arena_address = arena
+            self.arena_bytes = memoryview(block).cast("B")
+            self.arena_arrays = {VT_DOUBLE: np.frombuffer(block, np.float64),
+                                 VT_INT: np.frombuffer(block, np.int32),
+                                 VT_FLOAT: np.frombuffer(block, np.float32)}
+
+    def printed(self, length):
+        """What the last call printed."""
+        return ctypes.string_at(EXCHANGE.unpack_from(self.exchange)[5], length)
+
+    def message(self):
+        """The last call's error message."""
+        return ctypes.string_at(EXCHANGE.unpack_from(self.exchange)[6]).decode("utf-8", "replace")
+
+    def results(self, count):
+        """The records of results 0 to count - 1."""
+        return [RESULT.unpack_from(self.exchange, EXCHANGE.size + RESULT.size * k) for k in range(count)]
+
+    def head(self, arg_count, result_count):
+        """The call header for these counts."""
+        if result_count == 1 and arg_count < 16:
+            return self.heads[arg_count]
+        return CALL.pack(self.host, arg_count, result_count)
+
+    def close(self):
+        self.lib.khost_close(self.host)
+        self.host = None

@@ -63,24 +63,57 @@ def test_nout_asks_for_that_many_results():
     assert kestrix.call("make_lp", 0, 0, nout=3) == (0.0, None, None)
     assert kestrix.call("make_lp", 0, 0, nout=0) == 1.0
     assert kestrix.call("delete_lp", 0) is None
-    for bad in (-1, 1.0, True, "2"):
-        with pytest.raises(ValueError, match="^nout must be a non-negative integer$"):
+    for bad in (-1, 2**31, 1.0, True, "2"):
+        with pytest.raises(ValueError, match="^nout must be an integer from 0 to 2147483647$"):
             kestrix.call("make_lp", 0, 0, nout=bad)
     assert kestrix.call("print_handle") == 1.0
 
 
-@pytest.mark.parametrize("value, message", [
-    (None, "argument 1: cannot pass a NoneType"),
-    ({}, "argument 1: cannot pass a dict"),
-    (np.zeros(2, dtype=np.complex128), "argument 1: cannot pass an array of complex128"),
-    (np.zeros((1, 1, 1)), "argument 1: arrays of more than two dimensions cannot be passed"),
-    ([1, "a"], "argument 1: a list must hold numbers, rows of numbers or strings only"),
-    ([[1, 2], [3]], "argument 1: a list must hold numbers, rows of numbers or strings only"),
+LIST_MESSAGE = "argument 1: a list must hold numbers, rows of numbers or strings only"
+
+
+@pytest.mark.parametrize("value, error, message", [
+    (None, TypeError, "argument 1: cannot pass a NoneType"),
+    ({}, TypeError, "argument 1: cannot pass a dict"),
+    (np.zeros(2, dtype=np.complex128), TypeError, "argument 1: cannot pass an array of complex128"),
+    (np.array([1.0, None]), TypeError, "argument 1: cannot pass an array of object"),
+    (np.zeros((1, 1, 1)), TypeError, "argument 1: arrays of more than two dimensions cannot be passed"),
+    ([1, "a"], TypeError, LIST_MESSAGE),
+    ([1, None], TypeError, LIST_MESSAGE),
+    ([[1, None]], TypeError, LIST_MESSAGE),
+    ([[1, 2], [3]], TypeError, LIST_MESSAGE),
+    (10**400, OverflowError, "argument 1: int too large to convert to float"),
+    ([1, 10**400], OverflowError, "argument 1: int too large to convert to float"),
+    ([[10**400]], OverflowError, "argument 1: int too large to convert to float"),
 ])
-def test_values_python_cannot_pass_fail_before_the_call(value, message):
-    with pytest.raises(TypeError) as caught:
+def test_values_python_cannot_pass_fail_before_the_call(value, error, message):
+    kestrix.call("make_lp", 0, 0)
+    with pytest.raises(error) as caught:
         kestrix.call("delete_lp", value)
-    assert str(caught.value) == message
+    assert type(caught.value) is error and str(caught.value) == message
+    assert kestrix.call("print_handle") == 0.0  # the plug-in was not called
+
+
+def test_a_large_result_is_an_array_of_its_own_that_outlives_the_plugin():
+    # 400 x 400 doubles, beyond the host's arena: the array takes over its block.
+    h = kestrix.call("make_lp", 400, 400)
+    kestrix.call("set_mat", h, 400, 399, 2.5)
+    first = kestrix.call("get_mat", h)
+    second = kestrix.call("get_mat", h)
+    first[0, 0] = 7.0
+    kestrix.unload()
+    assert first.shape == (400, 400) and first.flags.writeable
+    assert (first[399, 398], first[398, 399], first[0, 0]) == (2.5, 0.0, 7.0)
+    assert second[0, 0] == 0.0 and np.count_nonzero(second) == 1
+
+
+def test_a_result_too_large_for_memory_is_a_memory_error_and_the_plugin_goes_on():
+    # 80 GB: more than the machine has, which Linux refuses by default.
+    h = kestrix.call("make_lp", 100000, 100000)
+    with pytest.raises(MemoryError) as caught:
+        kestrix.call("get_mat", h)
+    assert str(caught.value) == "out of memory: a 100000 x 100000 result needs 80000000000 bytes"
+    assert kestrix.call("get_Nrows", h) == 100000.0
 
 
 def test_ten_thousand_models_made_and_deleted_reuse_handle_zero():

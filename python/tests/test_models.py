@@ -109,6 +109,21 @@ def test_matrices_go_in_and_come_back_in_row_column_order(matrix):
     np.testing.assert_array_equal(whole, [[1, 2, 3], [4, 5, 6]])
 
 
+BIG = np.arange(1.0, 60 * 70 + 1).reshape(60, 70)
+
+
+# Arrays beyond a few KiB are passed where they lie when their layout allows.
+@pytest.mark.parametrize("matrix", [
+    BIG, np.asfortranarray(BIG), BIG.astype(np.int32), BIG.astype(np.float32),
+    np.repeat(BIG, 2, axis=1)[:, ::2], BIG.astype(np.int64),
+], ids=["float64 C order", "float64 F order", "int32", "float32", "strided", "int64"])
+def test_large_matrices_of_every_layout_go_in_whole(matrix):
+    h = call("make_lp", 60, 70)
+    assert call("set_mat", h, matrix) == 1.0
+    np.testing.assert_array_equal(call("get_mat", h), BIG)
+    np.testing.assert_array_equal(call("get_mat", h, 60, 70), BIG[59, 69])
+
+
 # lp_solve writes a maximisation to fixed MPS as the minimisation of the negated objective.
 @pytest.mark.parametrize("write, read, maxim, objective", [
     ("write_lp", "read_lp", 1.0, 36.0),

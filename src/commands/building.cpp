@@ -7,10 +7,25 @@
 
 #include "commands.h"
 
+bool has_duplicates(const int32_t *numbers, int count) {
+    scratch_vector<int32_t> sorted(numbers, numbers + count, call_arena());
+    std::sort(sorted.begin(), sorted.end());
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+namespace {
+
+int32_t get_constraint_type_arg(int k) {
+    int32_t type = get_int_arg(k);
+    if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
+    return type;
+}
+
+}  // namespace
+
 void add_constraint_command() {
     double *result = expect_args(4, with_result);
-    int32_t type = get_int_arg(3);
-    if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
+    int32_t type = get_constraint_type_arg(3);
     double rh = get_scalar_arg(4);
     sparse_vector row = get_sparse_arg<each_column>(2);
     if (holds_nan(row) || std::isnan(rh)) {
@@ -18,6 +33,15 @@ void add_constraint_command() {
         return;
     }
     *result = checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
+}
+
+void add_constraint_pairs_command() {
+    double *result = expect_args(5, with_result);
+    int32_t type = get_constraint_type_arg(4);
+    double rh = get_scalar_arg(5);
+    sparse_vector row = get_sparse_pairs_arg(2, 3);
+    *result = numbers_fit<each_column>(row) && !holds_nan(row) && !std::isnan(rh) &&
+              checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
 // Vector form at two vectors (lower, upper); otherwise column, lower, upper.

@@ -74,14 +74,6 @@ unsigned char set_each(int count, SetElement set_element) {
 // The nonzero elements of a dense host vector, as lp_solve's "ex" functions
 // take them; only the first count elements are set. One spare element:
 // lp_solve writes through a null array even when the count is 0.
-struct sparse_vector {
-    double *values;
-    int32_t *numbers;
-    int count;
-};
-
-inline bool holds_nan(const sparse_vector &v) { return holds_nan(v.values, static_cast<std::size_t>(v.count)); }
-
 template <typename Range>
 sparse_vector get_sparse_arg(int k) {
     int n = Range::count();
@@ -106,6 +98,47 @@ void numbered_sparse_vector_command() {
     sparse_vector v = get_sparse_arg<Range>(3);
     int32_t number = get_int_arg(2);
     *result = holds_nan(v) ? FALSE : lp_call(current_lp, number, v.count, v.values, v.numbers);
+}
+
+// ---- lp_solve's own sparse form: values and their row or column numbers
+
+bool has_duplicates(const int32_t *numbers, int count);
+
+// lp_solve stores entries in the wrong places or drops them (reading memory it
+// never set) when a number lies outside the model or stands twice: such a
+// vector is refused before lp_solve sees it.
+template <typename Range>
+bool numbers_fit(const sparse_vector &v) {
+    int first = Range::first, last = Range::first + Range::count() - 1;
+    for (int i = 0; i < v.count; ++i)
+        if (v.numbers[i] < first || v.numbers[i] > last) return false;
+    return !has_duplicates(v.numbers, v.count);
+}
+
+// The handle and the pairs: add_columnex, set_obj_fnex.
+template <auto lp_call, typename Range>
+void pairs_command() {
+    double *result = expect_args(3, with_result);
+    sparse_vector v = get_sparse_pairs_arg(2, 3);
+    *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, v.count, v.values, v.numbers);
+}
+
+// The handle, a row or column number and the pairs, read pairs first:
+// set_columnex, set_rowex.
+template <auto lp_call, typename Range>
+void numbered_pairs_command() {
+    double *result = expect_args(4, with_result);
+    sparse_vector v = get_sparse_pairs_arg(3, 4);
+    int32_t number = get_int_arg(2);
+    *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, number, v.count, v.values, v.numbers);
+}
+
+// An ex name takes the pairs form at its own argument count (the handle
+// included) and the dense form at every other.
+template <void (*dense_form)(), void (*pairs_form)(), int pairs_count>
+void dense_or_pairs_command() {
+    if (call.arg_count == pairs_count + 1) return pairs_form();
+    dense_form();
 }
 
 // ---- setters with a vector form

@@ -24,6 +24,7 @@ void print_str_command();
 #include "building.h"
 
 void add_constraint_command();
+void add_constraint_pairs_command();
 void set_bounds_command();
 void set_obj_command();
 void set_mat_command();

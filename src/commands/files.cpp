@@ -1,6 +1,6 @@
 // Model files and printing: reading models under new handles, writing them,
 // choosing a model's XLI and BFP libraries and output file, and lp_solve's
-// printers. File names and library names go to lp_solve unchanged.
+// printers. File names, library names and options go to lp_solve whole.
 #include <algorithm>
 
 #include <lpsolve/lp_lib.h>
@@ -21,10 +21,16 @@ constexpr int default_verbosity = NORMAL;
 
 // lp_solve 5.5's read_MPS and read_freeMPS take an options word: the verbosity
 // in its low bits and dialect flags (MPS_FREE, MPS_IBM, MPS_NEGOBJCONST) above
-// them, where 5.1 took the verbosity alone. Keeping the verbosity within
-// lp_solve's levels stops a large or negative one from switching dialects;
-// lp_solve treats levels beyond these ends like the ends.
-int mps_options(int32_t verbosity) { return std::clamp<int32_t>(verbosity, NEUTRAL, FULL); }
+// them, where 5.1 took the verbosity alone. MPS_IBM and MPS_NEGOBJCONST given
+// with a verbosity pass through; the rest is the verbosity, kept within
+// lp_solve's levels, so no value switches the format itself (MPS_FREE) and a
+// negative one selects nothing. lp_solve treats levels beyond these ends like
+// the ends.
+int mps_options(int32_t verbosity) {
+    constexpr int32_t dialects = MPS_IBM | MPS_NEGOBJCONST;
+    int32_t chosen = verbosity >= 0 ? verbosity & dialects : 0;
+    return chosen | std::clamp<int32_t>(verbosity >= 0 ? verbosity & ~dialects : verbosity, NEUTRAL, FULL);
+}
 
 // ---- reading models
 
@@ -41,7 +47,7 @@ struct model_reader {
 lprec *read_lp_arguments(int count) {
     char file_name[file_name_size];
     char model_name[short_text_size] = "";
-    get_string_arg(1, file_name, file_name_size);
+    get_whole_string_arg(1, file_name, file_name_size);
     int32_t verbosity = count >= 2 ? get_int_arg(2) : default_verbosity;
     if (count == 3) get_string_arg(3, model_name, short_text_size);
     return read_LP(file_name, verbosity, model_name);
@@ -49,7 +55,7 @@ lprec *read_lp_arguments(int count) {
 
 lprec *read_mps_arguments(int count) {
     char file_name[file_name_size];
-    get_string_arg(1, file_name, file_name_size);
+    get_whole_string_arg(1, file_name, file_name_size);
     int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
     return read_mps_file(file_name, mps_options(verbosity), false);
 }
@@ -59,7 +65,7 @@ lprec *read_mps_arguments(int count) {
 lprec *read_freemps_arguments(int count) {
     char file_name[file_name_size];
     int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
-    get_string_arg(1, file_name, file_name_size);
+    get_whole_string_arg(1, file_name, file_name_size);
     return read_mps_file(file_name, mps_options(verbosity), true);
 }
 
@@ -69,10 +75,10 @@ lprec *read_XLI_arguments(int count) {
     char model_name[file_name_size];
     char data_name[file_name_size] = "";
     char options[file_name_size] = "";
-    get_string_arg(1, xli_name, file_name_size);
-    get_string_arg(2, model_name, file_name_size);
-    if (count >= 3) get_string_arg(3, data_name, file_name_size);
-    if (count >= 4) get_string_arg(4, options, file_name_size);
+    get_whole_string_arg(1, xli_name, file_name_size);
+    get_whole_string_arg(2, model_name, file_name_size);
+    if (count >= 3) get_whole_string_arg(3, data_name, file_name_size);
+    if (count >= 4) get_whole_string_arg(4, options, file_name_size);
     int32_t verbosity = count == 5 ? get_int_arg(5) : default_verbosity;
     return read_XLI(xli_name, model_name, data_name[0] ? data_name : nullptr, options, verbosity);
 }
@@ -104,8 +110,8 @@ void write_XLI_command() {
     double *result = expect_args(count, with_result);
     char file_name[file_name_size];
     char options[short_text_size] = "";
-    get_string_arg(2, file_name, file_name_size);
-    if (count >= 3) get_string_arg(3, options, short_text_size);
+    get_whole_string_arg(2, file_name, file_name_size);
+    if (count >= 3) get_whole_string_arg(3, options, short_text_size);
     MYBOOL results = count == 4 ? get_flag_arg(4) : FALSE;
     *result = write_XLI(current_lp, file_name, options, results);
 }
@@ -115,7 +121,7 @@ void write_XLI_command() {
 void set_outputfile_command() {
     double *result = expect_args(2, with_result);
     char file_name[file_name_size];
-    get_string_arg(2, file_name, file_name_size);
+    get_whole_string_arg(2, file_name, file_name_size);
     *result = set_outputfile(current_lp, file_name[0] ? file_name : nullptr);
 }
 

@@ -18,7 +18,7 @@ template <MYBOOL(__WINAPI *call_with_name)(lprec *, char *)>
 void file_name_command() {
     double *result = expect_args(2, with_result);
     char file_name[file_name_size];
-    get_string_arg(2, file_name, file_name_size);
+    get_whole_string_arg(2, file_name, file_name_size);
     *result = call_with_name(current_lp, file_name);
 }
 
@@ -28,7 +28,7 @@ template <model_format format>
 void write_model_command() {
     double *result = expect_args(2, with_result);
     char file_name[file_name_size];
-    get_string_arg(2, file_name, file_name_size);
+    get_whole_string_arg(2, file_name, file_name_size);
     *result = write_model_file(current_lp, file_name, format);
 }
 

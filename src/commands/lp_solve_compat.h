@@ -91,18 +91,56 @@ inline void __WINAPI checked_set_pivoting(lprec *lp, int pivoting) {
     if (rule >= PRICER_FIRSTINDEX && rule <= PRICER_LASTOPTION && !partial) set_pivoting(lp, pivoting);
 }
 
-// lp_solve 5.5.2.5 crashes computing objective ranges while no solve has
-// produced a result (a basis from default_basis or set_basis, or a solve that
-// did not run), though it reports a valid basis: answered as unknown.
-inline MYBOOL checked_get_sensitivity_objex(lprec *lp, REAL *objfrom, REAL *objtill,
-                                            REAL *objfromvalue, REAL *objtillvalue) {
-    if (get_status(lp) == NOTRUN) return FALSE;
-    return get_sensitivity_objex(lp, objfrom, objtill, objfromvalue, objtillvalue);
+// Whether the last solve left a solution. Before any solve, and after one
+// that found none (infeasible, unbounded, aborted, failed), lp_solve 5.5.2.5
+// answers its solution arrays as valid though it never set them, or set them
+// to what it never computed (uninitialised memory on a fresh model); it
+// crashes computing objective ranges without a solve's result (a basis from
+// default_basis or set_basis, or a solve that did not run). Without a
+// solution the answers are zeros with a false status, and the printers of
+// results print nothing.
+inline bool has_solution(lprec *lp) {
+    switch (get_status(lp)) {
+        case OPTIMAL:
+        case SUBOPTIMAL:
+        case PRESOLVED:
+        case PROCBREAK:
+        case FEASFOUND: return true;
+        default: return false;
+    }
 }
 
-// print_duals computes those ranges too: nothing to print then.
+inline MYBOOL checked_get_sensitivity_objex(lprec *lp, REAL *objfrom, REAL *objtill,
+                                            REAL *objfromvalue, REAL *objtillvalue) {
+    if (!has_solution(lp)) return FALSE;
+    return get_sensitivity_objex(lp, objfrom, objtill, objfromvalue, objtillvalue);
+}
+inline MYBOOL checked_get_sensitivity_rhs(lprec *lp, REAL *duals, REAL *dualsfrom, REAL *dualstill) {
+    if (!has_solution(lp)) return FALSE;
+    return get_sensitivity_rhs(lp, duals, dualsfrom, dualstill);
+}
+inline REAL __WINAPI solved_objective(lprec *lp) { return has_solution(lp) ? get_objective(lp) : 0; }
+inline REAL __WINAPI solved_working_objective(lprec *lp) {
+    return has_solution(lp) ? get_working_objective(lp) : 0;
+}
+inline REAL __WINAPI solved_var_primalresult(lprec *lp, int index) {
+    return has_solution(lp) ? get_var_primalresult(lp, index) : 0;
+}
+inline REAL __WINAPI solved_var_dualresult(lprec *lp, int index) {
+    return has_solution(lp) ? get_var_dualresult(lp, index) : 0;
+}
+
+inline void __WINAPI checked_print_objective(lprec *lp) {
+    if (has_solution(lp)) print_objective(lp);
+}
+inline void __WINAPI checked_print_solution(lprec *lp, int columns) {
+    if (has_solution(lp)) print_solution(lp, columns);
+}
+inline void __WINAPI checked_print_constraints(lprec *lp, int columns) {
+    if (has_solution(lp)) print_constraints(lp, columns);
+}
 inline void __WINAPI checked_print_duals(lprec *lp) {
-    if (get_status(lp) != NOTRUN) print_duals(lp);
+    if (has_solution(lp)) print_duals(lp);
 }
 
 // lp_solve 5.5.2.5 takes set members that are not columns (0, negative, past

@@ -66,20 +66,60 @@ bool column_value_fits(lprec *lp, int column, double value, double threshold) {
     return within && (!is_int(lp, column) || std::fabs(value - std::round(value)) <= threshold);
 }
 
+// The rows' activities at the point's columns: row i's is the sum of its
+// coefficients times the columns' values. Element 0 is the objective's.
+scratch_vector<double> row_activities(lprec *lp, const double *columns) {
+    int nrows = get_Nrows(lp);
+    scratch_vector<double> activity = scratch_array<double>(static_cast<std::size_t>(nrows) + 1);
+    double *values = scratch_buffer<double>(static_cast<std::size_t>(nrows) + 1);
+    int *rows = scratch_buffer<int>(static_cast<std::size_t>(nrows) + 1);
+    for (int j = 1; j <= get_Ncolumns(lp); ++j) {
+        if (columns[j] == 0) continue;
+        int count = get_columnex(lp, j, values, rows);
+        for (int k = 0; k < count; ++k) activity[rows[k]] += values[k] * columns[j];
+    }
+    return activity;
+}
+
+// A set of type k holds at most k nonzero members, side by side in the set's
+// order.
+bool sets_hold(lprec *lp, const double *columns, double threshold) {
+    if (!lp->SOS) return true;
+    for (int s = 0; s < lp->SOS->sos_count; ++s) {
+        const SOSrec *set = lp->SOS->sos_list[s];
+        int first = 0, last = 0;  // positions 1..size of the nonzero members
+        for (int p = 1; p <= set->size; ++p)
+            if (std::fabs(columns[set->members[p]]) > threshold) {
+                if (!first) first = p;
+                last = p;
+            }
+        if (first && last - first + 1 > set->type) return false;
+    }
+    return true;
+}
+
 // lp_solve 5.5.2.5's is_feasible cannot be called: it frees a work vector
 // that the model's pool still owns (the pool hands it out again and delete_lp
 // frees it twice), and it holds values[1..Ncolumns], the rows' places, against
 // the column bounds. The point is tested here instead, in lp_solve's layout:
-// values[1..Nrows] are the rows, the columns follow. Each must lie within its
-// range or bounds, integer columns at an integer, semi-continuous ones may be
-// 0, all give or take threshold.
+// values[1..Nrows] are the rows, the columns follow. Each row's activity,
+// computed from the columns, must lie within its range, and the point's entry
+// for the row must be that activity (within threshold relative to
+// max(1, |activity|)); each column within its bounds, integer columns at an
+// integer, semi-continuous ones may be 0, sets hold; all give or take
+// threshold.
 unsigned char point_is_feasible(lprec *lp, const double *values, double threshold) {
     int nrows = get_Nrows(lp);
-    for (int i = 1; i <= nrows; ++i)
-        if (!row_value_fits(lp, i, values[i], threshold)) return FALSE;
+    const double *columns = values + nrows;  // columns[j], j = 1..Ncolumns
+    scratch_vector<double> activity = row_activities(lp, columns);
+    for (int i = 1; i <= nrows; ++i) {
+        if (!row_value_fits(lp, i, activity[i], threshold)) return FALSE;
+        if (!(std::fabs(values[i] - activity[i]) <= threshold * std::max(1.0, std::fabs(activity[i]))))
+            return FALSE;
+    }
     for (int j = 1; j <= get_Ncolumns(lp); ++j)
-        if (!column_value_fits(lp, j, values[nrows + j], threshold)) return FALSE;
-    return TRUE;
+        if (!column_value_fits(lp, j, columns[j], threshold)) return FALSE;
+    return sets_hold(lp, columns, threshold);
 }
 
 }  // namespace
@@ -88,7 +128,11 @@ unsigned char point_is_feasible(lprec *lp, const double *values, double threshol
 
 void solve_command() {
     double *result = expect_args(1, with_result);
-    int code = checked_solve(current_lp);
+    int code;
+    {
+        solve_interrupts interrupts(current_lp);
+        code = checked_solve(current_lp);
+    }
     *result = code;
     if (!is_silent(code) && get_verbose(current_lp) > 3) print_message("%s", outcome_text(code));
 }
@@ -96,13 +140,13 @@ void solve_command() {
 // Creates only the results asked for (at most four) and calls lp_solve only for those.
 void get_solution_command() {
     expect_args(1, no_result);
-    *create_real_result(1, 1, 0) = get_objective(current_lp);
+    *create_real_result(1, 1, 0) = solved_objective(current_lp);
     if (call.result_count < 2) return;
     int ncolumns = get_Ncolumns(current_lp);
-    unsigned char status = read_vector(get_variables, create_real_result(ncolumns, 1, 1), ncolumns);
+    unsigned char status = read_solution(get_variables, create_real_result(ncolumns, 1, 1), ncolumns);
     if (call.result_count < 3) return;
     int nrows = get_Nrows(current_lp);
-    status &= read_vector(get_ptr_dual_solution, create_real_result(nrows, 1, 2), nrows);
+    status &= read_solution(get_ptr_dual_solution, create_real_result(nrows, 1, 2), nrows);
     create_status_result(status, 3);
 }
 
@@ -124,7 +168,7 @@ void get_sensitivity_rhs_command() {
     double *duals = create_real_result(n, 1, 0);
     double *from = requested_result(n, 1, 1);
     double *till = requested_result(n, 1, 2);
-    unsigned char status = get_sensitivity_rhs(current_lp, duals, from, till);
+    unsigned char status = checked_get_sensitivity_rhs(current_lp, duals, from, till);
     create_status_result(status, 3);
 }
 

@@ -8,6 +8,7 @@
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
+#include "lp_solve_compat.h"
 
 // ---- lengths of the vector results, at the moment of the call
 inline int column_count(lprec *lp) { return get_Ncolumns(lp); }
@@ -32,13 +33,20 @@ inline unsigned char read_vector(MYBOOL(__WINAPI *get)(lprec *, REAL **), double
     return status;
 }
 
+// A part of the last solve's solution: without one the result keeps its
+// zeros and the status is false.
+template <typename Get>
+unsigned char read_solution(Get get, double *dest, int count) {
+    return has_solution(current_lp) ? read_vector(get, dest, count) : FALSE;
+}
+
 // name(handle): a length x 1 result and, as result 1, lp_solve's true/false.
 template <auto get, int (*length)(lprec *)>
 void vector_with_status_command() {
     expect_args(1, no_result);
     int n = length(current_lp);
     double *values = create_real_result(n, 1, 0);
-    create_status_result(read_vector(get, values, n), 1);
+    create_status_result(read_solution(get, values, n), 1);
 }
 
 // name(handle): one number. lp_solve 5.5 counts iterations and nodes in a
@@ -48,12 +56,6 @@ template <typename Answer, Answer(__WINAPI *get)(lprec *)>
 void scalar_answer_command() {
     double *result = expect_args(1, with_result);
     *result = static_cast<double>(get(current_lp));
-}
-
-// lp_solve 5.5.2.5 answers get_var_primalresult from a solution array that
-// holds uninitialised memory until the model's first solve: before it, 0.
-inline REAL __WINAPI solved_var_primalresult(lprec *lp, int index) {
-    return get_status(lp) == NOTRUN ? 0 : get_var_primalresult(lp, index);
 }
 
 // name(handle, index): one number; the index goes to lp_solve unchanged.

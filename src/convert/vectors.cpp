@@ -107,6 +107,13 @@ int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_bas
 
 namespace {
 
+// A numeric vector, or any empty value.
+const value_descriptor *pairs_vector_arg(int k) {
+    const value_descriptor *d = arg_value(k);
+    if (!is_numeric(d) || !(is_vector(d) || element_count(d) == 0)) fail("invalid vector.");
+    return d;
+}
+
 // Eight elements at a time, so the compiler can test them side by side.
 template <typename T>
 bool any_nan(const T *elements, int64_t n) {
@@ -122,6 +129,20 @@ bool any_nan(const T *elements, int64_t n) {
 }
 
 }  // namespace
+
+sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
+    const value_descriptor *values = pairs_vector_arg(values_k);
+    const value_descriptor *numbers = pairs_vector_arg(numbers_k);
+    if (element_count(values) != element_count(numbers)) fail("invalid vector.");
+    int count = static_cast<int>(element_count(values));
+    // One spare element: lp_solve writes through a null array even when the count is 0.
+    sparse_vector v{scratch_buffer<double>(count + 1), scratch_buffer<int32_t>(count + 1), count};
+    for (int i = 0; i < count; ++i) {
+        v.values[i] = numeric_element(values, i);
+        v.numbers[i] = to_int32(numeric_element(numbers, i));
+    }
+    return v;
+}
 
 bool holds_nan(const double *values, std::size_t count) {
     return any_nan(values, static_cast<int64_t>(count));

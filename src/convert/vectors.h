@@ -21,11 +21,25 @@ int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact);
 int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_base, int n,
                           int column);
 
+// Nonzero values and their row or column numbers, in lp_solve's sparse form.
+struct sparse_vector {
+    double *values;
+    int32_t *numbers;
+    int count;
+};
+
+// lp_solve's own sparse form: argument values_k a numeric vector, argument
+// numbers_k a numeric vector of as many row or column numbers (truncated
+// toward zero), both empty for none. Values and numbers are passed on
+// unchanged; the arrays come from the call arena.
+sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k);
+
 // Whether the numeric argument k, or count values read from one, hold a NaN.
 // NaN never reaches a model or a setting: a command given one answers its
 // refusal and changes nothing.
 bool holds_nan(int k);
 bool holds_nan(const double *values, std::size_t count);
+inline bool holds_nan(const sparse_vector &v) { return holds_nan(v.values, static_cast<std::size_t>(v.count)); }
 
 // A character matrix of exactly count rows, one name a row with trailing
 // white space removed.

@@ -32,7 +32,7 @@ double *expect_args(int n, bool creates_result) {
 }
 
 value_descriptor *arg_value(int k) {
-    return call.resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
+    return host_resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
 }
 
 bool is_numeric(const value_descriptor *d) {
@@ -59,13 +59,33 @@ unsigned char to_flag(int32_t value) { return static_cast<unsigned char>(value);
 
 unsigned char get_flag_arg(int k) { return to_flag(get_int_arg(k)); }
 
-void get_string_arg(int k, char *buffer, int capacity) {
+namespace {
+
+const value_descriptor *text_arg(int k) {
     const value_descriptor *d = arg_value(k);
     if (d->type != VT_CHAR) fail("Expecting a character element.");
     if (d->rows != 1) fail("Expecting a single row string.");
-    int len = d->cols < capacity ? d->cols : capacity - 1;
+    return d;
+}
+
+void copy_text(const value_descriptor *d, int len, char *buffer) {
     if (len > 0) std::memcpy(buffer, d->data, static_cast<std::size_t>(len));
     buffer[len < 0 ? 0 : len] = '\0';
+}
+
+}  // namespace
+
+void get_string_arg(int k, char *buffer, int capacity) {
+    const value_descriptor *d = text_arg(k);
+    copy_text(d, d->cols < capacity ? d->cols : capacity - 1, buffer);
+}
+
+void get_whole_string_arg(int k, char *buffer, int capacity) {
+    const value_descriptor *d = text_arg(k);
+    if (d->cols >= capacity) fail_format("Expecting a text of at most %d characters.", capacity - 1);
+    if (d->cols > 0 && std::memchr(d->data, '\0', static_cast<std::size_t>(d->cols)))
+        fail("Expecting a text without NUL characters.");
+    copy_text(d, d->cols, buffer);
 }
 
 value_descriptor *result_value(int k) {
@@ -79,11 +99,11 @@ namespace {
 // elements of the type.
 void *allocate_result(int rows, int cols, int32_t type, int k) {
     value_descriptor *d = result_value(k);
-    call.free_value(d);
+    host_free_value(d);
     d->rows = rows;
     d->cols = cols;
     d->type = type;
-    call.alloc_value(d);
+    host_alloc_value(d);
     return d->data;
 }
 

@@ -60,7 +60,8 @@ void dispatch() {
 bool run_call() {
     try {
         if (!initialised) initialise();
-        discard_pending_log();
+        discard_held_back_text();
+        forget_interrupt();
         release_call_arena();
         dispatch();
     } catch (const call_failed &) {
@@ -77,13 +78,14 @@ void release_all() {
     release_all_models();
     index_free(commands);
     commands = nullptr;
-    discard_pending_log();
+    discard_held_back_text();
     free_call_arena();
     initialised = false;
 }
 
 void unload() {
     release_all();
+    close_solver_streams();
     call.print_text = nullptr;
 }
 
@@ -93,15 +95,24 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
                         void *args, resolve_arg_service resolve_arg,
                         alloc_value_service alloc_value, free_value_service free_value,
                         raise_error_service raise_error, print_text_service print_text) {
+    // Refused before anything of the waiting call is touched.
+    if (is_nested_call()) {
+        raise_error("kestrix", "kestrix is already running a call.");
+        return;
+    }
     bool has_print = reinterpret_cast<uintptr_t>(print_text) > KESTRIX_NO_PRINT_LIMIT;
     call = call_record{arg_count, result_count, results,    args,
                        resolve_arg, alloc_value,  free_value, raise_error,
                        has_print ? print_text : nullptr};
+    begin_solver_text();
     bool succeeded = run_call();
-    print_pending_log();
+    end_solver_text();
+    print_held_back_text();
     release_call_arena();
-    // Every frame of the call has unwound: the host may now leave by longjmp.
-    if (!succeeded) call.raise_error("kestrix", msg_buf);
+    // Every frame of the call has unwound: the host may now leave by longjmp,
+    // on its own interrupt or on the error.
+    hand_on_interrupt();
+    if (!succeeded) raise_error("kestrix", msg_buf);
 }
 
 void lp_solve_version_command() {

@@ -3,12 +3,17 @@
 // argument count, read scalar and text arguments, create results and print.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory_resource>
 #include <type_traits>
 #include <vector>
 
 #include "kestrix.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#endif
 
 struct _lprec;
 typedef struct _lprec lprec;
@@ -94,7 +99,12 @@ double numeric_element(const value_descriptor *d, int64_t i);
 double get_scalar_arg(int k);
 int32_t get_int_arg(int k);
 unsigned char get_flag_arg(int k);  // to_flag of get_int_arg
+// A text cut to capacity - 1 characters: names that are only labels.
 void get_string_arg(int k, char *buffer, int capacity);
+// A text that must reach lp_solve whole (a file name, an XLI or BFP library
+// name, an option text): one that does not fit, or holds a NUL, which would
+// end it early, is refused.
+void get_whole_string_arg(int k, char *buffer, int capacity);
 
 // ---- results (storage belongs to the host)
 value_descriptor *result_value(int k);
@@ -104,6 +114,15 @@ void create_text_result(const char *text, int k);  // a list of one text
 // The status convention: result k holds lp_solve's true/false answer, created
 // only when the caller asked for more than k results.
 void create_status_result(unsigned char status, int k);
+
+// ---- the host's services, for the current call
+value_descriptor *host_resolve_arg(void *slot);
+void host_alloc_value(value_descriptor *d);
+void host_free_value(value_descriptor *d);
+void host_print_text(const char *text);
+// True when this call comes from inside a service that an earlier call is
+// still waiting on: calls do not nest.
+bool is_nested_call();
 
 // ---- text output
 void print_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -115,7 +134,41 @@ void print_message(const char *format, ...) __attribute__((format(printf, 1, 2))
 #define SOLVER_CALLBACK
 #endif
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
-// The entry prints lp_solve's held-back log once the handler has returned,
-// and drops what a call that never finished left behind.
-void print_pending_log();
-void discard_pending_log();
+// What lp_solve writes during a call with a print service, its log and its
+// standard streams alike, is held back in the order written; the entry prints
+// it once the handler has returned and drops what a call that never finished
+// left behind.
+void print_held_back_text();
+void discard_held_back_text();
+// Between these the solver's standard streams belong to the current call.
+void begin_solver_text();
+void end_solver_text();
+void close_solver_streams();  // at unload
+
+// ---- the user's interrupt
+// While one lives, an interrupt (Ctrl-C) stops lp_solve's solve of lp, which
+// then answers its user-abort code, instead of stopping the host; the entry
+// hands the interrupt on to the host once the call has ended.
+class solve_interrupts {
+public:
+    explicit solve_interrupts(lprec *lp);
+    ~solve_interrupts();
+    solve_interrupts(const solve_interrupts &) = delete;
+    solve_interrupts &operator=(const solve_interrupts &) = delete;
+
+private:
+    static int SOLVER_CALLBACK abort_requested(lprec *lp, void *solve);  // lp_solve's abort callback
+    void install();  // the handler, once the solve has run for a while
+
+    lprec *lp_;
+    std::chrono::steady_clock::time_point started_;
+    unsigned polls_ = 0;
+    bool handler_tried_ = false;
+    bool installed_ = false;
+#if !defined(_WIN32)
+    struct sigaction previous_ {};
+    sigset_t previous_mask_{};
+#endif
+};
+void forget_interrupt();   // at the start of a call
+void hand_on_interrupt();  // at its very end

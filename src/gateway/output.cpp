@@ -1,9 +1,17 @@
-// Text to the host's command window, lp_solve's log included.
+// Text to the host's command window: the plug-in's own messages, and what
+// lp_solve writes (its log, its reports and printers, its readers' messages).
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/types.h>
+#endif
+
+#include <lpsolve/lp_lib.h>
 
 #include "gateway.h"
 
@@ -25,7 +33,7 @@ void print_message(const char *format, ...) {
     std::vsnprintf(print_buf, sizeof print_buf, format, values);
     va_end(values);
     if (call.print_text) {
-        call.print_text("command", print_buf);
+        host_print_text(print_buf);
         return;
     }
     // A call without arguments and without a print service: the text becomes result 0.
@@ -34,30 +42,153 @@ void print_message(const char *format, ...) {
     create_text_result(print_buf, 0);
 }
 
-// lp_solve's log is held back until lp_solve has returned: a host whose
-// print service leaves the call (a user interrupt) must never jump out of the
-// middle of lp_solve, which would leave the model half-changed and its work
-// memory lost.
+// ---- lp_solve's text
+// Held back until lp_solve has returned: a host whose print service leaves
+// the call (a user interrupt) must never jump out of the middle of lp_solve,
+// which would leave the model half-changed and its work memory lost.
 namespace {
 
-scratch_vector<std::pmr::string> *pending_log = nullptr;
+std::pmr::string *held_back = nullptr;
+bool to_host = false;  // the current call has a print service
+
+void hold_back(const char *text, std::size_t size) {
+    if (!held_back) {
+        void *place = call_arena()->allocate(sizeof *held_back, alignof(std::pmr::string));
+        held_back = new (place) std::pmr::string(call_arena());
+    }
+    held_back->append(text, size);
+}
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// One message of lp_solve's. A message whose last line holds text but no line
+// end gets one, so the next text starts a line of its own; one that ends in
+// blanks alone is the indent of what follows and stays as it is.
+void hold_back_message(const char *text, std::size_t size) {
+    hold_back(text, size);
+    std::size_t end = size;
+    while (end > 0 && is_blank(text[end - 1])) --end;
+    if (end > 0 && text[end - 1] != '\n') hold_back("\n", 1);
+}
 
 }  // namespace
 
-void SOLVER_CALLBACK log_to_host(lprec *, void *, char *text) {
-    if (!call.print_text) return;  // inside a command nothing would be printed
-    if (!pending_log) {
-        void *place = call_arena()->allocate(sizeof *pending_log, alignof(scratch_vector<std::pmr::string>));
-        pending_log = new (place) scratch_vector<std::pmr::string>(call_arena());
+void begin_solver_text() { to_host = call.print_text != nullptr; }
+void end_solver_text() { to_host = false; }
+
+// The host prints pieces of at most print_buf's size, each ending at a line
+// end where one falls within it.
+void print_held_back_text() {
+    std::pmr::string *text = held_back;
+    held_back = nullptr;
+    if (!text) return;
+    std::size_t at = 0;
+    while (at < text->size()) {
+        std::size_t size = std::min(text->size() - at, static_cast<std::size_t>(print_buf_size - 1));
+        if (at + size < text->size()) {
+            std::size_t line_end = text->rfind('\n', at + size - 1);
+            if (line_end != std::string::npos && line_end >= at) size = line_end + 1 - at;
+        }
+        std::memcpy(print_buf, text->data() + at, size);
+        print_buf[size] = '\0';
+        at += size;
+        host_print_text(print_buf);
     }
-    pending_log->emplace_back(text);
 }
 
-void print_pending_log() {
-    scratch_vector<std::pmr::string> *lines = pending_log;
-    pending_log = nullptr;
-    if (!lines) return;
-    for (const std::pmr::string &line : *lines) print_message("%s", line.c_str());
+void discard_held_back_text() { held_back = nullptr; }
+
+// ---- lp_solve's standard streams
+#if defined(_WIN32)
+// lp_solve is lpsolve55.dll, with its own C runtime and standard streams:
+// its log is the one way its text reaches the host.
+namespace {
+bool prints_to_solver_stdout(lprec *) { return false; }
+void mark_message() {}
+}  // namespace
+
+void close_solver_streams() {}
+#else
+// lp_solve's references to stdout, stderr, printf, puts and putchar are
+// renamed to these when its archive is linked into the plug-in
+// (CMakeLists.txt), so every report, printer, reader message and default
+// output stream of a model goes through them. During a call with a print service the text is held back for the
+// host; otherwise it goes to the process's streams as lp_solve would write it.
+extern "C" {
+extern FILE *kestrix_solver_stdout;
+extern FILE *kestrix_solver_stderr;
 }
 
-void discard_pending_log() { pending_log = nullptr; }
+namespace {
+
+bool message_due = false;  // the next write is a message lp_solve logged as well
+
+std::size_t write_solver_text(const char *data, std::size_t size, FILE *real) {
+    bool is_message = message_due;
+    message_due = false;
+    if (!to_host) return std::fwrite(data, 1, size, real);
+    if (is_message)
+        hold_back_message(data, size);
+    else
+        hold_back(data, size);
+    return size;
+}
+
+ssize_t write_solver_stdout(void *, const char *data, std::size_t size) {
+    return static_cast<ssize_t>(write_solver_text(data, size, stdout));
+}
+ssize_t write_solver_stderr(void *, const char *data, std::size_t size) {
+    return static_cast<ssize_t>(write_solver_text(data, size, stderr));
+}
+
+// Unbuffered, so text reaches its place in the order lp_solve writes it.
+FILE *open_solver_stream(cookie_write_function_t *write, FILE *fallback) {
+    FILE *stream = fopencookie(nullptr, "w", cookie_io_functions_t{nullptr, write, nullptr, nullptr});
+    if (!stream) return fallback;
+    setvbuf(stream, nullptr, _IONBF, 0);
+    return stream;
+}
+
+bool prints_to_solver_stdout(lprec *lp) { return lp->outstream == kestrix_solver_stdout; }
+
+// lp_solve logs a report first, then writes it to the model's output stream.
+void mark_message() { message_due = true; }
+
+}  // namespace
+
+extern "C" {
+FILE *kestrix_solver_stdout = open_solver_stream(write_solver_stdout, stdout);
+FILE *kestrix_solver_stderr = open_solver_stream(write_solver_stderr, stderr);
+
+// lp_solve's few messages that name no stream.
+int kestrix_solver_printf(const char *format, ...) {
+    va_list values;
+    va_start(values, format);
+    int written = std::vfprintf(kestrix_solver_stdout, format, values);
+    va_end(values);
+    return written;
+}
+int kestrix_solver_puts(const char *text) {
+    return std::fprintf(kestrix_solver_stdout, "%s\n", text) < 0 ? EOF : 0;
+}
+int kestrix_solver_putchar(int c) { return std::fputc(c, kestrix_solver_stdout); }
+}
+
+void close_solver_streams() {
+    for (FILE **stream : {&kestrix_solver_stdout, &kestrix_solver_stderr}) {
+        if (*stream != stdout && *stream != stderr) std::fclose(*stream);
+        *stream = nullptr;
+    }
+}
+#endif
+
+// A model printing to its default stream shows its report there, which now
+// reaches the host: the log then only marks where a message ends. A model
+// printing to a file keeps its report there and shows it through the log.
+void SOLVER_CALLBACK log_to_host(lprec *lp, void *, char *text) {
+    if (!to_host) return;  // inside a command nothing would be printed
+    if (prints_to_solver_stdout(lp))
+        mark_message();
+    else
+        hold_back_message(text, std::strlen(text));
+}

@@ -38,7 +38,9 @@ const std::string texts[] = {"",
                              std::string(300, 'n'),
                              scratch_dir + "/a.lp",
                              scratch_dir + "/b.mps",
-                             scratch_dir + "/c.txt"};
+                             scratch_dir + "/c.txt",
+                             scratch_dir + "/a.lp" + std::string("\0.bak", 5),
+                             std::string(259, 'f')};
 
 // Reads bytes from the input; past its end every byte is 0.
 struct byte_reader {

@@ -52,6 +52,14 @@ seeds = {
     + call('write_mps', handle(1), text(8)) + call('read_mps', text(8), small(1)),
     'settings': model(0, 0) + call('set_epsel', handle(0), number(0.5)) + call('get_epsel', handle(0))
     + call('set_mip_gap', handle(0), small(1), number(2.9)) + call('is_presolve', handle(0), small(4)),
+    'sparse_forms': model(2, 3) + call('add_constraintex', handle(0), vector([1, 2]), vector([3, 1]), small(1), small(3))
+    + call('set_rowex', handle(0), small(0), vector([2]), vector([2]))
+    + call('add_columnex', handle(0), vector([4, 1]), vector([0, 2]))
+    + call('set_columnex', handle(0), small(1), vector([1, 1]), vector([1, 1]))
+    + call('set_obj_fnex', handle(0), vector([]), vector([])) + call('solve', handle(0))
+    + call('is_feasible', handle(0), vector([1, 0, 0, 1, 0, 0, 0])),
+    'whole_names': model(1, 1) + call('write_lp', handle(0), text(10)) + call('read_lp', text(11))
+    + call('set_XLI', handle(0), text(6)) + call('write_XLI', handle(0), text(9), text(6)),
     'bad_input': model(1, 1) + call('add_constraint', handle(0), text(1), small(4), small(0))
     + call('set_mat', handle(0), names3()) + call('get_Nrows', handle(5)) + call('READ_LP'),
 }

@@ -9,6 +9,8 @@
 #include "gateway/command_table.h"
 #include "internal_call.h"
 
+#include <lpsolve/lp_lib.h>
+
 namespace {
 
 TEST(command_index, the_full_command_set_fills_8629_buckets_at_most_two_deep) {
@@ -182,15 +184,33 @@ TEST_F(result_writers, status_results_exist_only_when_asked_for) {
 TEST_F(result_writers, print_message_without_service_inside_a_command_does_nothing) {
     print_message("%s", "lost");
     EXPECT_EQ(results[0].type, 0);
+    EXPECT_EQ(printed, "");
+}
+
+// lp_solve's text waits until lp_solve has returned; a message gets the line
+// end it lacks unless it ends in an indent; the host gets pieces that fit
+// the print buffer, each ending at a line end that falls within it.
+TEST_F(result_writers, lp_solve_text_is_held_back_and_printed_in_line_pieces) {
     call.print_text = test_print;
-    char log_line[] = "100% done\n";
-    log_to_host(nullptr, nullptr, log_line);
-    log_to_host(nullptr, nullptr, log_line);
-    EXPECT_EQ(printed, "");  // held back while lp_solve runs
-    print_pending_log();
-    EXPECT_EQ(printed, "command:100% done\ncommand:100% done\n");
-    print_pending_log();
-    EXPECT_EQ(printed, "command:100% done\ncommand:100% done\n");
+    lprec *lp = make_lp(0, 1);
+    ASSERT_TRUE(set_outputfile(lp, const_cast<char *>("/dev/null")));  // its report shows through the log
+    begin_solver_text();
+    char done[] = "100% done\n", open[] = "no line end", indent[] = "\n ";
+    for (char *message : {done, open, indent}) log_to_host(lp, nullptr, message);
+    std::string line = std::string(99, 'x') + "\n";
+    for (int i = 0; i < 50; ++i) log_to_host(lp, nullptr, line.data());
+    end_solver_text();
+    EXPECT_EQ(printed, "");
+    print_held_back_text();
+    std::string all = "100% done\nno line end\n\n ";
+    for (int i = 0; i < 50; ++i) all += line;
+    const std::size_t first_piece = 24 + 40 * 100;  // the last line end within 4095 bytes
+    EXPECT_EQ(printed, "command:" + all.substr(0, first_piece) + "command:" + all.substr(first_piece));
+    printed.clear();
+    print_held_back_text();
+    EXPECT_EQ(printed, "");
+    delete_lp(lp);
+    release_call_arena();
 }
 
 TEST_F(result_writers, print_message_cuts_to_its_buffer) {

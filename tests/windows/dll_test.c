@@ -222,8 +222,58 @@ static void a_model_written_and_read_back(void) {
 
 static void lp_solves_log_reaches_the_print_service(void) {
     double h = CALL("make_lp", 0, 2);
-    CALL("get_objective", h);  // lp_solve logs that there is no basis yet
-    CHECK(strcmp(printed, "get_objective: Not a valid basis\n") == 0);
+    CALL("set_int", h, 3, 1);  // lp_solve logs that there is no column 3
+    CHECK(strcmp(printed, "set_int: Column 3 out of range\n") == 0);
+    CALL("delete_lp", h);
+}
+
+/* A print service that calls the entry again while the call it prints for
+ * waits on it: that call is refused, and the waiting one goes on. */
+static int nested_refused;
+static int print_and_call_again(const char *channel, const char *text) {
+    static char name[] = "get_Nrows";
+    static value_descriptor inner_args[2];
+    static struct arg_slot inner_slots[2];
+    static value_descriptor inner_result;
+    print_text(channel, text);
+    inner_args[0] = (value_descriptor){.rows = 1, .cols = (int32_t)strlen(name), .type = VT_CHAR};
+    inner_args[0].data = name;
+    inner_args[1] = args[1];
+    for (int k = 0; k < 2; ++k) inner_slots[k].descriptor = &inner_args[k];
+    jmp_buf outer;
+    memcpy(outer, leave_call, sizeof outer);
+    if (setjmp(leave_call) == 0) {
+        entry(2, 1, &inner_result, inner_slots, resolve_arg, alloc_value, free_value, raise_error,
+              print_text);
+    } else if (strcmp(error_message, "kestrix is already running a call.") == 0) {
+        ++nested_refused;
+    }
+    memcpy(leave_call, outer, sizeof outer);
+    return 0;
+}
+
+static void a_call_from_inside_the_print_service_is_refused(void) {
+    double h = CALL("make_lp", 0, 2);
+    text_arg(0, "set_int");
+    double column = 3, flag = 1;
+    reals_arg(1, 1, &h);
+    reals_arg(2, 1, &column);
+    reals_arg(3, 1, &flag);
+    release_results();
+    memset(results, 0, sizeof results);
+    for (int k = 0; k < 4; ++k) slots[k].descriptor = &args[k];
+    error_name[0] = error_message[0] = printed[0] = '\0';
+    nested_refused = 0;
+    volatile int returned = 0;
+    if (setjmp(leave_call) == 0) {
+        entry(4, 1, results, slots, resolve_arg, alloc_value, free_value, raise_error, print_and_call_again);
+        returned = 1;
+    }
+    CHECK(returned);
+    CHECK(nested_refused == 1);
+    CHECK(strcmp(printed, "set_int: Column 3 out of range\n") == 0);
+    CHECK(results[0].type == VT_DOUBLE && *(double *)results[0].data == 0);
+    CHECK(CALL("get_Ncolumns", h) == 2);
     CALL("delete_lp", h);
 }
 
@@ -329,6 +379,7 @@ int main(int argc, char **argv) {
     run("a model made, read and deleted", a_model_made_read_and_deleted);
     run("lp_solve's log reaches the print service", lp_solves_log_reaches_the_print_service);
     run("a model written and read back", a_model_written_and_read_back);
+    run("a call from inside the print service is refused", a_call_from_inside_the_print_service_is_refused);
     run("a refused call leaves nothing behind", a_refused_call_leaves_nothing_behind);
     run("freeing the library deletes its models", freeing_the_library_deletes_its_models);
 

@@ -1,0 +1,114 @@
+// The user's interrupt during a solve: Ctrl-C (SIGINT; a console control
+// event on Windows) stops lp_solve through its abort callback instead of
+// the host, and is handed on to the host once the call has ended.
+//
+// The handler goes in only once the solve has run for a while, from
+// lp_solve's own polls of the callback: a short solve makes no system call
+// for it, and an interrupt in a solve's first moments reaches the host as it
+// always did (the solve then runs to its end).
+#include <atomic>
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <pthread.h>
+#include <signal.h>
+#endif
+
+#include <lpsolve/lp_lib.h>
+
+#include "gateway.h"
+
+namespace {
+
+// Set by the handler, read by lp_solve's polls of its abort callback.
+std::atomic<bool> interrupted{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the handler only sets a lock-free flag");
+
+bool interrupt_to_hand_on = false;
+
+constexpr auto handler_after = std::chrono::milliseconds(10);
+constexpr unsigned polls_between_looks = 64;  // at the clock
+
+#if defined(_WIN32)
+BOOL WINAPI on_console_control(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    interrupted.store(true, std::memory_order_relaxed);
+    return TRUE;
+}
+#else
+void on_interrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
+#endif
+
+}  // namespace
+
+int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *, void *solve) {
+    auto *self = static_cast<solve_interrupts *>(solve);
+    if (!self->handler_tried_ && self->polls_++ % polls_between_looks == 0 &&
+        std::chrono::steady_clock::now() - self->started_ >= handler_after)
+        self->install();
+    return interrupted.load(std::memory_order_relaxed);
+}
+
+solve_interrupts::solve_interrupts(lprec *lp) : lp_(lp), started_(std::chrono::steady_clock::now()) {
+    interrupted.store(false, std::memory_order_relaxed);
+    put_abortfunc(lp_, abort_requested, this);
+}
+
+void solve_interrupts::install() {
+    handler_tried_ = true;
+#if defined(_WIN32)
+    installed_ = SetConsoleCtrlHandler(on_console_control, TRUE) != 0;
+#else
+    struct sigaction mine {};
+    mine.sa_handler = on_interrupt;
+    sigemptyset(&mine.sa_mask);
+    mine.sa_flags = SA_RESTART;
+    installed_ = sigaction(SIGINT, &mine, &previous_) == 0;
+    // A host that ignores interrupts keeps ignoring them.
+    if (installed_ && previous_.sa_handler == SIG_IGN) {
+        sigaction(SIGINT, &previous_, nullptr);
+        installed_ = false;
+    }
+    // A host that reads interrupts on a thread of its own (Octave waits for
+    // them there) blocks them on the thread that calls: this one takes them
+    // while lp_solve solves.
+    sigset_t interrupt;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    if (installed_) pthread_sigmask(SIG_UNBLOCK, &interrupt, &previous_mask_);
+#endif
+}
+
+solve_interrupts::~solve_interrupts() {
+    put_abortfunc(lp_, nullptr, nullptr);
+    if (!installed_) return;
+#if defined(_WIN32)
+    SetConsoleCtrlHandler(on_console_control, FALSE);
+#else
+    sigaction(SIGINT, &previous_, nullptr);
+    if (sigismember(&previous_mask_, SIGINT)) pthread_sigmask(SIG_SETMASK, &previous_mask_, nullptr);
+#endif
+    if (interrupted.load(std::memory_order_relaxed)) interrupt_to_hand_on = true;
+}
+
+void forget_interrupt() { interrupt_to_hand_on = false; }
+
+// Raised again with the host's own handler back in place, so the host stops
+// its script or raises its own interrupt exactly as it would have. On this
+// thread, unblocked for the moment, so the host's handler has run when the
+// call returns, even in a host that takes interrupts on a thread of its own.
+void hand_on_interrupt() {
+    if (!interrupt_to_hand_on) return;
+    interrupt_to_hand_on = false;
+#if defined(_WIN32)
+    GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0);
+#else
+    sigset_t interrupt, previous;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_UNBLOCK, &interrupt, &previous);
+    raise(SIGINT);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+#endif
+}
