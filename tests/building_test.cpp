@@ -59,6 +59,13 @@ TEST_F(building, a_nan_in_a_coefficient_bound_or_right_hand_side_is_refused) {
         {"set_mat", 0, value::reals(2, 3, {1, 2, 3, nan, 5, 6})},
         {"add_SOS", 0, "s", 1, 1, reals_t{1, 2}, reals_t{1, nan}},
         {"set_var_weights", 0, reals_t{1, nan, 2}},
+        // lp_solve's own sparse form: values and their numbers
+        {"add_constraintex", 0, reals_t{1, nan}, reals_t{1, 2}, 1, 3},
+        {"add_constraintex", 0, reals_t{1}, reals_t{1}, 1, nan},
+        {"add_columnex", 0, reals_t{nan}, reals_t{1}},
+        {"set_columnex", 0, 1, reals_t{2, nan}, reals_t{0, 2}},
+        {"set_rowex", 0, 2, reals_t{nan}, reals_t{3}},
+        {"set_obj_fnex", 0, reals_t{4, nan}, reals_t{1, 3}},
     };
     make_model(0, 3);
     ok({"set_obj_fn", 0, reals_t{1, 2, 3}});
