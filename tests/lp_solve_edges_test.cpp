@@ -200,6 +200,14 @@ TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
         EXPECT_EQ(real({s.get, h}), s.taken) << s.set;
     }
     double h = make_model(0, 1);
+    // The least-degenerate crash basis lost lp_solve's memory on every solve
+    // (memcheck and the sanitizer build see it).
+    ok({"set_basiscrash", h, 3});
+    EXPECT_EQ(real({"get_basiscrash", h}), 0);
+    ok({"set_verbose", h, 1});
+    EXPECT_EQ(real({"solve", h}), 0);
+    ok({"set_basiscrash", h, 2});
+    EXPECT_EQ(real({"get_basiscrash", h}), 2);
     ok({"set_bb_depthlimit", h, 1});
     EXPECT_EQ(real({"get_bb_depthlimit", h}), -50);
     ok({"set_bb_depthlimit", h, 2});

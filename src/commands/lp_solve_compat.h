@@ -221,6 +221,12 @@ inline void checked_set_mip_gap(lprec *lp, MYBOOL absolute, REAL gap) {
     if (gap >= 0) set_mip_gap(lp, absolute, gap);
 }
 
+// With the least-degenerate crash basis every solve loses 8 bytes of
+// lp_solve's memory (found by the fuzzer): refused, the setting stays.
+inline void __WINAPI checked_set_basiscrash(lprec *lp, int mode) {
+    if (mode != CRASH_LEASTDEGENERATE) set_basiscrash(lp, mode);
+}
+
 // A depth limit of 1 stops branch and bound at the relaxation, which
 // lp_solve then answers as the optimum, fractions and all (x = 1.5 for an
 // integer x).

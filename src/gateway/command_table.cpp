@@ -166,7 +166,7 @@ const command_entry command_table[] = {
     {"set_anti_degen",        setter_command<int, set_anti_degen>,         1},
     {"is_anti_degen",         query_command<MYBOOL, int, is_anti_degen>,   1},
     {"get_basiscrash",        getter_command<int, get_basiscrash>,         1},
-    {"set_basiscrash",        setter_command<int, set_basiscrash>,         1},
+    {"set_basiscrash",        setter_command<int, checked_set_basiscrash>, 1},
     {"get_bb_depthlimit",     getter_command<int, get_bb_depthlimit>,      1},
     {"set_bb_depthlimit",     setter_command<int, checked_set_bb_depthlimit>, 1},
     {"get_bb_floorfirst",     getter_command<int, get_bb_floorfirst>,      1},
