@@ -68,14 +68,20 @@ fuzz: fuzz-build
 # CI's run, the same on every run of a commit: FUZZ_RUNS inputs with a fixed
 # seed, one worker, from the checked-in seed corpus (which must match what
 # tests/fuzz/make_seeds.py writes), in a fresh folder of the build tree.
-# Comparison tracing is off: lp_solve compares times and memory it never set,
-# which would steer the mutations differently from run to run.
+# lp_solve reads memory it never set, whose bytes follow where the process
+# placed its memory: the run has address randomisation off (setarch -R), an
+# empty environment and relative paths, so that nothing moves it, and no
+# comparison tracing, which would record those bytes. Sources whose
+# paths follow the clock are left out of the coverage
+# (tests/fuzz/coverage_ignorelist.txt).
 FUZZ_CI_WORK = $(abspath $(FUZZ_BUILD))/ci-run
 fuzz-ci: fuzz-build
 	tests/fuzz/make_seeds.py --check tests/fuzz/corpus
 	rm -rf $(FUZZ_CI_WORK) && mkdir -p $(FUZZ_CI_WORK)/corpus
 	cp tests/fuzz/corpus/* $(FUZZ_CI_WORK)/corpus/
-	cd $(FUZZ_CI_WORK) && $(fuzz_options) $(fuzzer) corpus -seed=1 -runs=$(FUZZ_RUNS) -reload=0 -use_cmp=0 $(fuzz_limits)
+	cd $(FUZZ_CI_WORK) && env -i PATH="$$PATH" ASAN_OPTIONS=suppressions=../../tests/fuzz/asan.supp \
+	  setarch $(shell uname -m) -R ../call_sequence_fuzzer corpus -seed=1 -runs=$(FUZZ_RUNS) -reload=0 \
+	  -use_cmp=0 $(fuzz_limits)
 
 # The speed benchmarks on the optimised build: every case through the
 # host core beside the same lp_solve calls made directly, then the table
