@@ -150,7 +150,7 @@ def measure_one(path, reader, maximise, variants, seconds, repeat, relax):
         if maximise:
             call("set_maxim", h)
         if relax:
-            columns = call("get_Ncolumns", h)
+            columns = int(call("get_Ncolumns", h))
             call("set_int", h, [0] * columns)
             call("set_semicont", h, [0] * columns)
         for setting, value in settings.items():

@@ -43,11 +43,15 @@ class Model:
     __slots__ = ("_handle", "_session", "solves", "__weakref__")
 
     def __init__(self, rows=0, columns=0):
+        self._own("make_lp", rows, columns)
+        call("set_verbose", self._handle, QUIET)
+
+    def _own(self, command, *args):
+        # The model that command makes, and the plug-in it lives in.
         self._handle = None
         self.solves = 0
         self._session = _call.current_session()
-        self._handle = call("make_lp", rows, columns)
-        call("set_verbose", self._handle, QUIET)
+        self._handle = call(command, *args)
 
     @classmethod
     def read(cls, path, format=None, verbose=QUIET):
@@ -60,10 +64,7 @@ class Model:
         """
         reader = _FORMATS[_format(path, format)][0]
         model = cls.__new__(cls)
-        model._handle = None
-        model.solves = 0
-        model._session = _call.current_session()
-        model._handle = call(reader, os.fspath(path), verbose)
+        model._own(reader, os.fspath(path), verbose)
         return model
 
     def write(self, path, format=None):
@@ -135,8 +136,9 @@ class Model:
         self.close()
 
     def __del__(self):
-        if self._handle is not None:
-            _call.release_model(self._session, self._handle, wait=False)
+        handle = getattr(self, "_handle", None)  # None too when made without __init__
+        if handle is not None:
+            _call.release_model(self._session, handle, wait=False)
 
     def __repr__(self):
         if self._handle is None:

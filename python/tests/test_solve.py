@@ -157,11 +157,11 @@ def test_defaults_then_options_then_time_limit_set_the_model():
     r = kestrix.solve(**PRODUCTION)
     for setting, value in defaults.items():
         assert r.model.call("get_" + setting) == value, setting
-    r = kestrix.solve(**PRODUCTION, options={"epsint": 0.25, "scaling": 4, "mip_gap": (1, 0.5),
+    r = kestrix.solve(**PRODUCTION, options={"epsint": 1e-3, "scaling": 4, "mip_gap": (1, 0.5),
                                              "break_at_first": True}, time_limit=2.5)
     m = r.model
     assert (m.get_epsint(), m.get_scaling(), m.get_mip_gap(1), m.is_break_at_first(), m.get_timeout()) == (
-        0.25, 4, 0.5, 1.0, 3)
+        1e-3, 4, 0.5, 1.0, 3)
     assert m.get_verbose() == 1
 
 
