@@ -35,7 +35,8 @@ __all__ = ["KestrixError", "Model", "SolveResult", "call", "load", "set_output",
            "solve", "solve_defaults", "unload"]
 
 
-for _public in (KestrixError, Model, SolveResult):
+for _public in (KestrixError, Model, SolveResult, call, load, set_output, settings, solve, solve_defaults,
+                unload):
     _public.__module__ = __name__
 
 

@@ -40,6 +40,7 @@ class Model:
     solve's answers, as kestrix.solve returns them; m.solves counts the solves.
     """
 
+    __module__ = "kestrix"  # as help() and tracebacks should name it
     __slots__ = ("_handle", "_session", "solves", "__weakref__")
 
     def __init__(self, rows=0, columns=0):
@@ -269,6 +270,7 @@ def add_commands(cls, reference):
         method = cls.__dict__.get(name) or _command_method(name)
         method.__name__ = name
         method.__qualname__ = f"{cls.__name__}.{name}"
+        method.__module__ = cls.__module__
         method.__doc__ = _reference.command_help(command, method=True)
         if name in _EXTENDED:
             method.__doc__ += "\n" + _EXTENDED[name] + "\n"
