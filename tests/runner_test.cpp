@@ -413,6 +413,35 @@ TEST_F(runner, it_will_not_start_on_a_bad_command_line) {
     }
 }
 
+// --jobs: each script in a process of its own (each makes handle 0), its
+// output whole and in the order given, the exit status the worst.
+TEST_F(runner, jobs_run_scripts_side_by_side_each_with_its_own_output) {
+    write_file(folder / "a.kx", "h = kestrix('make_lp', 0, 2)\nkestrix('nope')\n");
+    write_file(folder / "b.kx", "h = kestrix('make_lp', 0, 3)\nn = kestrix('get_Ncolumns', h)\n");
+    write_file(folder / "c.kx", "x = [1 2\n");
+    run_result r = run({"--jobs", "2", "a.kx", "b.kx", "c.kx"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "==> a.kx <==\nh = 0\n==> b.kx <==\nh = 0\nn = 3\n==> c.kx <==\n");
+    EXPECT_EQ(r.err, "a.kx:2: kestrix: nope: Unimplemented.\nc.kx:1:5: syntax error: '[' is not closed\n");
+
+    r = run({"--jobs", "8", "b.kx", "missing.kx", "--no-print"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "==> b.kx <==\nh = 0\nn = 3\n==> missing.kx <==\n");
+    EXPECT_EQ(r.err, "kestrix-run: cannot open missing.kx: No such file or directory\n");
+
+    r = run({"--jobs", "1", "b.kx"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "h = 0\nn = 3\n");
+
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"--jobs", "0", "b.kx"}, {"--jobs", "x", "b.kx"}, {"--jobs", "2"},
+          {"--jobs", "2", "b.kx", "-"}, {"--jobs", "2", "--jobs", "2", "b.kx"}}) {
+        r = run(arguments);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.rfind("usage: kestrix-run [--library PATH] [--no-print] [FILE | -]\n", 0), 0u);
+    }
+}
+
 // kestrix-run at a terminal, with echo off.
 pid_t start_at_a_terminal(int &terminal) {
     pid_t child = forkpty(&terminal, nullptr, nullptr, nullptr);
