@@ -7,7 +7,7 @@ WIN_BUILD ?= build-win
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build demo test test-asan memcheck bench python-package test-python bench-python \
+.PHONY: all deps build demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
   bench-defaults test32 dll test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci deb \
   test-install clean
 
@@ -98,7 +98,8 @@ bench: build
 PYTHON ?= /usr/bin/python3
 PY_WORK ?= $(BUILD)/python
 PY_VENV = $(abspath $(PY_WORK))/venv
-python_deps = python3-venv python3-setuptools python3-wheel python3-numpy python3-scipy python3-pytest
+python_deps = python3-venv python3-setuptools python3-wheel python3-numpy python3-scipy python3-pytest \
+  python3-cloudpickle python3-tqdm python3-distributed python3-psutil
 
 python-package: deps
 	@scripts/install-deps $(python_deps)
@@ -118,6 +119,12 @@ bench-python: build python-package
 	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
 	  $(PY_VENV)/bin/python $(abspath python/benchmarks/call_cost.py)
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_vs_linprog.py)
+
+# kestrix.batch's throughput: 200 LPs of about 0.1 s by 1, 2, 4 and 8 workers
+# of the local pool and of a local Dask cluster, beside one process solving
+# them one after another.
+bench-batch: python-package
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/batch_speedup.py)
 
 # The measurement that chose docs/solve-defaults.json, the one-call solve's
 # settings, on the public models of coinor-libcoinutils-dev and glpk-utils

@@ -17,6 +17,9 @@ A model kept and changed between solves::
 
 Model files: kestrix.Model.read('plan.lp'), m.write('plan.mps').
 
+Many models side by side, on local processes or a Dask cluster:
+kestrix.batch.solve_files(paths), kestrix.batch.map_models(build, params).
+
 Every lp_solve command is a method of Model and a call of its own,
 kestrix.call(name, arg1, ...), the host's exact call: help(kestrix.call),
 help(kestrix.Model.<command>). lp_solve's constants are attributes:
@@ -30,8 +33,9 @@ from ._call import KestrixError, call, load, set_output, unload
 from ._model import Model
 from ._reference import command_list as _command_list, packaged as _packaged
 from ._solve import SolveResult, settings, solve, solve_defaults
+from . import batch
 
-__all__ = ["KestrixError", "Model", "SolveResult", "call", "load", "set_output", "settings",
+__all__ = ["KestrixError", "Model", "SolveResult", "batch", "call", "load", "set_output", "settings",
            "solve", "solve_defaults", "unload"]
 
 
