@@ -86,14 +86,14 @@ protected:
 
     void SetUp() override {
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("kestrix-" + std::to_string(getpid()) + "-" +
-                                           test->test_suite_name() + "." + test->name());
+        dir = temp_file("kestrix-" + std::to_string(getpid()) + "-" + test->test_suite_name() + "." +
+                        test->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string path(const std::string &name) const { return (dir / name).string(); }
+    std::string path(const std::string &name) const { return (dir / name).generic_string(); }
 
     // Every part of a model, through the query commands.
     std::string describe(double h) {

@@ -33,7 +33,7 @@ TEST_F(lp_solve_edges, set_pivoting_refuses_a_rule_that_is_no_pricer) {
 // A basis without a solve: a default or given basis, or a solve that could not
 // run (a model without columns).
 TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
-    const std::string output = ::testing::TempDir() + "kestrix_no_solution.txt";
+    const std::string output = temp_file("kestrix_no_solution.txt");
     const std::vector<std::vector<value>> preparations = {
         {"default_basis", 0}, {"set_basis", 0, std::vector<double>{-1, -2}, 0}, {"solve", 0}};
     for (std::size_t p = 0; p < preparations.size(); ++p) {
@@ -53,17 +53,19 @@ TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
         EXPECT_EQ(ranges[4].real(), 0);
         EXPECT_EQ(ok({"print_duals", h}).created(), 0);
         ok({"set_outputfile", h, ""});
-        std::ifstream printed(output);
-        std::stringstream text;
-        text << printed.rdbuf();
-        EXPECT_EQ(text.str(), "") << h;
+        {
+            std::ifstream printed(output);
+            std::stringstream text;
+            text << printed.rdbuf();
+            EXPECT_EQ(text.str(), "") << h;
+        }  // closed: Windows removes no open file
         std::filesystem::remove(output);
     }
 }
 
 TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
     make_model(0, 3);
-    const std::string file = ::testing::TempDir() + "kestrix_sos.mps";
+    const std::string file = temp_file("kestrix_sos.mps");
     for (double member : {0.0, -1.0, 4.0}) {
         EXPECT_EQ(real({"add_SOS", 0, "s", 1, 1, std::vector<double>{1, member}, std::vector<double>{1, 2}}), 0)
             << member;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,19 @@
 
 using kestrix_host::call_result;
 using kestrix_host::value;
+
+// The name of a file in the temporary folder, its parts joined by '/'.
+// lp_solve opens the names it is given itself, so the test and lp_solve must
+// read a name alike. Under Wine (KESTRIX_TEST_TEMP), lp_solve is Linux's and
+// the folder a Linux path, which the Windows side reads on drive Z:, the
+// root of the Linux file system, where the tests run.
+inline std::string temp_file(const std::string &name) {
+#if defined(KESTRIX_TEST_TEMP)
+    return std::string(KESTRIX_TEST_TEMP) + "/" + name;
+#else
+    return (std::filesystem::temp_directory_path() / name).generic_string();
+#endif
+}
 
 // A freshly loaded plug-in for every test: no models, first call still to come.
 class plugin_test : public ::testing::Test {
