@@ -10,7 +10,7 @@ C runtime to the other (a FILE) or that take callbacks the bridge does not
 translate. Five functions are written by hand in bridge.c: the three that
 install lp_solve's log, abort and message callbacks, and the two that delete
 a model. Functions that make a model hand it to bridge_adopt, which counts
-the models open.
+the models open. The bridge's own exports for the tests are in bridge.c too.
 
 DEF is the module-definition file of kestrix.dll's imports (name@bytes per
 line): each of them must be exported here, and with the argument bytes the
@@ -32,6 +32,9 @@ SCALAR_KINDS = {'int': 'long', 'long': 'long', 'MYBOOL': 'long', 'REAL': 'double
 KIND_BYTES = {'long': 4, 'ptr': 4, 'str': 4, 'double': 8, 'int64': 8}
 
 HAND_WRITTEN = {'put_logfunc', 'put_abortfunc', 'put_msgfunc', 'delete_lp', 'free_lp'}
+# The bridge's own exports for the tests, in bridge.c.
+TEST_EXPORTS = ['bridge_open_models()', 'bridge_hold_library(str)', 'bridge_release_library(ptr)',
+                'bridge_library_text(ptr str)']
 # lp_solve's callback types that bridge.c translates; any other is left out.
 TRANSLATED_CALLBACKS = {'lphandlestr_func', 'lphandle_intfunc', 'lphandleint_func'}
 
@@ -136,7 +139,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(out_dir, 'lpsolve55.spec'), 'w') as spec:
         spec.write(f'# {origin}\n' + ''.join(f'# not bridged: {s}\n' for s in skipped))
-        spec.write('@ stdcall bridge_open_models() bridge_open_models\n')
+        spec.write(''.join(f'@ stdcall {e} {e[:e.index("(")]}\n' for e in TEST_EXPORTS))
         spec.write('\n'.join(spec_lines) + '\n')
     with open(os.path.join(out_dir, 'forwarders.c'), 'w') as c:
         c.write(f'/* {origin} */\n#include "bridge.h"\n\n' + '\n'.join(forwarders) + '\n')
