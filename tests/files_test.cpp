@@ -1,7 +1,11 @@
 // Reading and writing model files, XLI and BFP libraries, the output file and
 // lp_solve's printers, against the real lp_solve and libraries it really loads.
-#include <dlfcn.h>
 #include <unistd.h>
+#if defined(_WIN32)
+#include "windows/test_bridge.h"
+#else
+#include <dlfcn.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -62,7 +66,20 @@ std::vector<std::string> names(const value &v) {
 }
 
 // What the test XLI was last handed. Holding the library open here keeps its
-// record when lp_solve lets go of it with the model.
+// record when lp_solve lets go of it with the model. Under Wine it is a Linux
+// library, which the test bridge holds.
+#if defined(_WIN32)
+class xli_record {
+public:
+    std::string last_call() const {
+        const char *text = library_.text("xli_recorder_last_call");
+        return text ? text : "test XLI not loaded";
+    }
+
+private:
+    test_bridge::library library_{KESTRIX_TEST_XLI_FILE};
+};
+#else
 class xli_record {
 public:
     xli_record() : library_(dlopen(KESTRIX_TEST_XLI_FILE, RTLD_NOW)) {
@@ -79,6 +96,7 @@ private:
     void *library_;
     const char *(*last_call_)() = nullptr;
 };
+#endif
 
 class files_test : public plugin_test {
 protected:
@@ -531,18 +549,25 @@ TEST_F(printing, set_outputfile_sends_lp_solve_s_output_to_a_file_until_unset) {
     // An empty name sends the output back to standard output: to the print
     // service when the host has one.
     EXPECT_EQ(real({"set_outputfile", h, ""}), 1);
-    ::testing::internal::CaptureStdout();
     ok({"print_str", h, "to the host"});
-    host.set_print_service(false);
-    ok({"print_str", h, "to standard output"});
-    host.set_print_service(true);
-    std::fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
     EXPECT_EQ(host.take_printed(), "to the host\n");
 
     EXPECT_EQ(real({"set_outputfile", h, path("no_dir/out.txt")}), 0);
     EXPECT_EQ(error({"set_outputfile", h}), "set_outputfile requires 2 arguments.");
     EXPECT_EQ(error({"set_outputfile", h, 0}), "Expecting a character element.");
+}
+
+TEST_F(printing, once_the_file_is_unset_a_host_without_a_print_service_has_it_on_standard_output) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
+    double h = make_model(0, 0);
+    EXPECT_EQ(printed_by(h, {{"print_str", h, "to the file"}}), "to the file");
+    host.take_printed();
+    host.set_print_service(false);
+    ::testing::internal::CaptureStdout();
+    ok({"print_str", h, "to standard output"});
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
+    EXPECT_EQ(host.take_printed(), "");
 }
 
 TEST_F(printing, print_str_prints_at_most_199_characters) {

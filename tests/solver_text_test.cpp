@@ -101,6 +101,7 @@ TEST_F(solver_text, a_solve_s_report_reaches_the_host_once_and_nowhere_else) {
 // The printers write only to the model's output stream: the host's window
 // when it has no file.
 TEST_F(solver_text, the_printers_text_reaches_the_host) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
     double h = product_mix(1);
     ok({"solve", h});
     const std::vector<std::vector<value>> printers = {
@@ -130,6 +131,7 @@ TEST_F(solver_text, the_printers_text_reaches_the_host) {
 }
 
 TEST_F(solver_text, without_a_print_service_lp_solve_writes_to_standard_output_as_before) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
     double h = product_mix(4);
     ok({"solve", h});
     host.set_print_service(false);
@@ -153,6 +155,7 @@ TEST_F(solver_text, messages_without_a_line_end_reach_the_host_with_one) {
 // The LP reader says why and where it refuses a file (on standard error,
 // before the model exists): the host shows it beside the refusal.
 TEST_F(solver_text, the_lp_reader_s_messages_reach_the_host_beside_its_refusal) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
     std::ofstream(file) << "max: 3x + 2y;\nc1: x + y <= 4;\nc2: x + 3y <=;\n";
     written w = run({"read_lp", file});
     EXPECT_EQ(w.host, "syntax error on line 3\n");

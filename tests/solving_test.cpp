@@ -490,6 +490,7 @@ TEST_F(solving, is_feasible_tests_rows_from_the_columns_bounds_integers_and_semi
 // A set of type k holds at most k nonzero members next to each other in the
 // order of their weights.
 TEST_F(solving, is_feasible_holds_points_to_their_special_ordered_sets) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     double h = make_model(0, 3);
     ok({"set_upbo", h, reals_t{5, 5, 5}});
     ok({"add_SOS", h, "pair", 2, 1, reals_t{1, 2, 3}, reals_t{1, 3, 2}});  // order: 1, 3, 2

@@ -25,6 +25,24 @@ inline std::string temp_file(const std::string &name) {
 #endif
 }
 
+// A test of what cannot hold on Windows starts with SKIP_ON_WINDOWS(reason):
+// there it is skipped, its reason shown. The reasons:
+#if defined(_WIN32)
+#define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
+#else
+#define SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
+// lp_solve is lpsolve55.dll, whose standard streams are its own: only its log
+// reaches the host, and the host cannot catch what it writes to standard
+// output or standard error.
+constexpr char solver_streams_are_its_own[] = "lp_solve's standard streams are lpsolve55.dll's own";
+// Under Wine lp_solve is Linux's i386 build behind the test bridge, which
+// lays a model's doubles out on 4-byte boundaries where Windows (lpsolve55.dll
+// and kestrix.dll alike) puts them on 8: what the plug-in reads from the
+// model itself (its special ordered sets) is not where it looks.
+constexpr char bridge_lays_models_out_for_linux[] =
+    "the test bridge's lp_solve lays its models out for Linux, not for Windows";
+
 // A freshly loaded plug-in for every test: no models, first call still to come.
 class plugin_test : public ::testing::Test {
 protected:
