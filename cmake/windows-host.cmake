@@ -24,12 +24,10 @@ target_compile_definitions(kestrix_host PRIVATE KESTRIX_DEFAULT_LIBRARY="kestrix
 add_library(kestrix_host_c STATIC host/host_c.cpp)
 target_link_libraries(kestrix_host_c PUBLIC kestrix_host_core)
 
-# Every suite but the runner's (kestrix-run is not built for Windows) and
-# the interrupts' (SIGINT), and the Windows suite, whose main holds the bridge
-# for the whole run.
+# Every suite but the runner's (kestrix-run is not built for Windows), and
+# the Windows suite, whose main holds the bridge for the whole run.
 file(GLOB host_test_sources CONFIGURE_DEPENDS tests/*_test.cpp tests/windows/*.cpp)
-list(REMOVE_ITEM host_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/tests/runner_test.cpp
-     ${CMAKE_CURRENT_SOURCE_DIR}/tests/interrupts_test.cpp)
+list(REMOVE_ITEM host_test_sources ${CMAKE_CURRENT_SOURCE_DIR}/tests/runner_test.cpp)
 add_executable(kestrix_tests ${host_test_sources})
 target_include_directories(kestrix_tests PRIVATE tests ${LPSOLVE_INCLUDE_DIR})
 target_link_libraries(kestrix_tests PRIVATE kestrix_host kestrix_host_c GTest::gtest)
