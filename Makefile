@@ -102,9 +102,10 @@ dll:
 	scripts/check-dll $(WIN_BUILD)/kestrix.dll
 
 # kestrix.dll run under Wine: the Windows build of the host core (MinGW, in
-# WIN_HOST_BUILD) loads it and runs the test suite through it, shards side by
-# side. lp_solve is Debian's i386 archive (the one test32 links) behind a
-# bridge that Wine loads as lpsolve55.dll.
+# WIN_HOST_BUILD; unoptimised, which builds quickest: the plug-in under test is
+# the DLL that dll built) loads it and runs the test suite through it, shards
+# side by side. lp_solve is Debian's i386 archive (the one test32 links)
+# behind a bridge that Wine loads as lpsolve55.dll.
 WIN_TOOLCHAIN = $(abspath cmake/mingw-i686-posix.cmake)
 
 test-windows: dll
@@ -112,7 +113,7 @@ test-windows: dll
 	@scripts/install-deps python3 gcc-multilib googletest wine wine32:i386 wine32-tools:i386
 	scripts/wine-bridge $(BUILD32)/deps $(WIN_BUILD)/lpsolve55.def $(WINE_BUILD)/bridge
 	scripts/build-googletest $(WIN_HOST_BUILD)/deps/googletest -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN)
-	cmake -S . -B $(WIN_HOST_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	cmake -S . -B $(WIN_HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
 	  -DKESTRIX_WINDOWS_HOST=ON -DKESTRIX_WINE_NATIVE=$(abspath $(WINE_BUILD)/bridge) \
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WIN_HOST_BUILD)/deps/googletest) >/dev/null
 	cmake --build $(WIN_HOST_BUILD) -j $(JOBS)
