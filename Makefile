@@ -4,10 +4,11 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
+WIN_HOST_BUILD ?= build-win-host
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
+.PHONY: all deps build docs demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
   bench-defaults test32 dll test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci deb \
   test-install clean
 
@@ -19,6 +20,11 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The command reference, docs/commands.md and docs/commands.json, written from
+# the command table; the suite fails while the checked-in copies differ.
+docs: build
+	$(BUILD)/kestrix-reference docs
 
 # The production example: prints the optimum, its variables and its row duals.
 demo: build
@@ -59,11 +65,12 @@ fuzz-build: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # The long exploratory run: FUZZ_SECONDS of fuzzing from the seed corpus with
-# FUZZ_JOBS parallel workers, its findings kept in FUZZ_WORK.
+# FUZZ_JOBS parallel workers, each writing its files in a scratch folder of
+# its own, its findings kept in FUZZ_WORK.
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_WORK)/corpus
 	cp tests/fuzz/corpus/* $(FUZZ_WORK)/corpus/
-	cd $(FUZZ_WORK) && $(fuzz_options) $(fuzzer) corpus -max_total_time=$(FUZZ_SECONDS) $(fuzz_limits) \
+	cd $(FUZZ_WORK) && $(fuzz_options) KESTRIX_FUZZ_OWN_SCRATCH=1 $(fuzzer) corpus -max_total_time=$(FUZZ_SECONDS) $(fuzz_limits) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 
 # CI's run, the same on every run of a commit: FUZZ_RUNS inputs with a fixed
@@ -152,15 +159,23 @@ dll:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	scripts/check-dll $(WIN_BUILD)/kestrix.dll
 
-# kestrix.dll run under Wine: a Windows test program (MinGW) loads it and
-# calls it as the host does. lp_solve is Debian's i386 archive (the one
-# test32 links) behind a bridge that Wine loads as lpsolve55.dll.
+# kestrix.dll run under Wine: the Windows build of the host core (MinGW, in
+# WIN_HOST_BUILD; unoptimised, which builds quickest: the plug-in under test is
+# the DLL that dll built) loads it and runs the test suite through it, shards
+# side by side. lp_solve is Debian's i386 archive (the one test32 links)
+# behind a bridge that Wine loads as lpsolve55.dll.
+WIN_TOOLCHAIN = $(abspath cmake/mingw-i686-posix.cmake)
+
 test-windows: dll
 	scripts/prepare-i386 --solver-only $(BUILD32)/deps
-	@scripts/install-deps python3 gcc-multilib wine wine32:i386 wine32-tools:i386
+	@scripts/install-deps python3 gcc-multilib googletest wine wine32:i386 wine32-tools:i386
 	scripts/wine-bridge $(BUILD32)/deps $(WIN_BUILD)/lpsolve55.def $(WINE_BUILD)/bridge
-	cmake --build $(WIN_BUILD) --target kestrix_dll_test
-	scripts/wine-run $(WINE_BUILD) $(WIN_BUILD)/kestrix_dll_test.exe $(WIN_BUILD)/kestrix.dll
+	scripts/build-googletest $(WIN_HOST_BUILD)/deps/googletest -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN)
+	cmake -S . -B $(WIN_HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DKESTRIX_WINDOWS_HOST=ON -DKESTRIX_WINE_NATIVE=$(abspath $(WINE_BUILD)/bridge) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WIN_HOST_BUILD)/deps/googletest) >/dev/null
+	cmake --build $(WIN_HOST_BUILD) -j $(JOBS)
+	scripts/wine-run -j $(JOBS) $(WINE_BUILD) $(WIN_HOST_BUILD)/kestrix_tests.exe $(WIN_BUILD)/kestrix.dll
 
 # The MEX gateway for GNU Octave, on the host core, beside a copy of the
 # plug-in it loads.
@@ -212,4 +227,4 @@ test-install: build deb
 
 clean:
 	rm -rf python/build python/kestrix.egg-info
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WIN_HOST_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

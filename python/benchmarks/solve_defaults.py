@@ -49,65 +49,76 @@ GLPK = "/usr/share/doc/glpk-utils/examples"
 CONTROL = "control: the defaults made explicitly"
 LINEAR_CONTROL = {CONTROL: {"improve": 6, "scaling": 196, "pivoting": 34}}
 BRANCHING_CONTROL = {CONTROL: {"bb_rule": 17445, "bb_floorfirst": 2}}
+
+
+def _unique(groups):
+    # The groups' variants are measured together, in one table by name.
+    names = [name for group in groups.values() for name in group if name != CONTROL]
+    assert len(names) == len(set(names)), "a variant's name is in two groups"
+    return groups
+
+
 LINEAR = {
     "presolve": {
         **LINEAR_CONTROL,
-        "ROWS+COLS": {"presolve": 3},
-        "ROWS+COLS+LINDEP": {"presolve": 7},
+        "PRESOLVE_ROWS+COLS": {"presolve": 3},
+        "PRESOLVE_ROWS+COLS+LINDEP": {"presolve": 7},
     },
     "pricing": {
         **LINEAR_CONTROL,
-        "DANTZIG+ADAPTIVE": {"pivoting": 33},
-        "STEEPESTEDGE+ADAPTIVE": {"pivoting": 35},
-        "DEVEX": {"pivoting": 2},
-        "DEVEX+ADAPTIVE+PARTIAL": {"pivoting": 50},
-        "DEVEX+ADAPTIVE+HARRISTWOPASS": {"pivoting": 4130},
-        "DEVEX+ADAPTIVE+TRUENORMINIT": {"pivoting": 16418},
+        "PRICER_DANTZIG+PRICE_ADAPTIVE": {"pivoting": 33},
+        "PRICER_STEEPESTEDGE+PRICE_ADAPTIVE": {"pivoting": 35},
+        "PRICER_DEVEX": {"pivoting": 2},
+        "PRICER_DEVEX+PRICE_ADAPTIVE+PARTIAL": {"pivoting": 50},
+        "PRICER_DEVEX+PRICE_ADAPTIVE+HARRISTWOPASS": {"pivoting": 4130},
+        "PRICER_DEVEX+PRICE_ADAPTIVE+TRUENORMINIT": {"pivoting": 16418},
     },
     "scaling": {
         **LINEAR_CONTROL,
-        "NONE": {"scaling": 0},
-        "GEOMETRIC": {"scaling": 4},
-        "GEOMETRIC+EQUILIBRATE": {"scaling": 68},
-        "GEOMETRIC+EQUILIBRATE+INTEGERS+DYNUPDATE": {"scaling": 452},
-        "GEOMETRIC+EQUILIBRATE+INTEGERS+LOGARITHMIC": {"scaling": 212},
-        "GEOMETRIC+EQUILIBRATE+INTEGERS+POWER2": {"scaling": 228},
-        "CURTISREID+INTEGERS+POWER2": {"scaling": 167},
+        "SCALE_NONE": {"scaling": 0},
+        "SCALE_GEOMETRIC": {"scaling": 4},
+        "SCALE_GEOMETRIC+EQUILIBRATE": {"scaling": 68},
+        "SCALE_GEOMETRIC+EQUILIBRATE+INTEGERS+DYNUPDATE": {"scaling": 452},
+        "SCALE_GEOMETRIC+EQUILIBRATE+INTEGERS+LOGARITHMIC": {"scaling": 212},
+        "SCALE_GEOMETRIC+EQUILIBRATE+INTEGERS+POWER2": {"scaling": 228},
+        "SCALE_CURTISREID+INTEGERS+POWER2": {"scaling": 167},
     },
     "improve": {
         **LINEAR_CONTROL,
-        "NONE": {"improve": 0},
-        "SOLUTION": {"improve": 1},
-        "DUALFEAS": {"improve": 2},
-        "THETAGAP": {"improve": 4},
-        "DUALFEAS+THETAGAP+BBSIMPLEX": {"improve": 14},
+        "IMPROVE_NONE": {"improve": 0},
+        "IMPROVE_SOLUTION": {"improve": 1},
+        "IMPROVE_DUALFEAS": {"improve": 2},
+        "IMPROVE_THETAGAP": {"improve": 4},
+        "IMPROVE_DUALFEAS+THETAGAP+BBSIMPLEX": {"improve": 14},
     },
     "simplex": {
         **LINEAR_CONTROL,
-        "PRIMAL_PRIMAL": {"simplextype": 5},
-        "DUAL_DUAL": {"simplextype": 10},
-        "PRIMAL_DUAL": {"simplextype": 9},
+        "SIMPLEX_PRIMAL_PRIMAL": {"simplextype": 5},
+        "SIMPLEX_DUAL_DUAL": {"simplextype": 10},
+        "SIMPLEX_PRIMAL_DUAL": {"simplextype": 9},
     },
 }
+LINEAR = _unique(LINEAR)
 BRANCHING = {
     "node selection": {
         **BRANCHING_CONTROL,
-        "FIRSTSELECT": {"bb_rule": 0},
-        "GAPSELECT": {"bb_rule": 1},
-        "FRACTIONSELECT": {"bb_rule": 3},
-        "PSEUDOCOSTSELECT": {"bb_rule": 4},
-        "PSEUDONONINTSELECT": {"bb_rule": 5},
-        "default without RCOSTFIXING": {"bb_rule": 1061},
-        "default without GREEDY": {"bb_rule": 17413},
-        "default without DYNAMIC": {"bb_rule": 16421},
-        "default + DEPTHFIRST": {"bb_rule": 17573},
+        "NODE_FIRSTSELECT": {"bb_rule": 0},
+        "NODE_GAPSELECT": {"bb_rule": 1},
+        "NODE_FRACTIONSELECT": {"bb_rule": 3},
+        "NODE_PSEUDOCOSTSELECT": {"bb_rule": 4},
+        "NODE_PSEUDONONINTSELECT": {"bb_rule": 5},
+        "the default without NODE_RCOSTFIXING": {"bb_rule": 1061},
+        "the default without NODE_GREEDYMODE": {"bb_rule": 17413},
+        "the default without NODE_DYNAMICMODE": {"bb_rule": 16421},
+        "the default + NODE_DEPTHFIRSTMODE": {"bb_rule": 17573},
     },
     "branch direction": {
         **BRANCHING_CONTROL,
-        "CEILING": {"bb_floorfirst": 0},
-        "FLOOR": {"bb_floorfirst": 1},
+        "BRANCH_CEILING": {"bb_floorfirst": 0},
+        "BRANCH_FLOOR": {"bb_floorfirst": 1},
     },
 }
+BRANCHING = _unique(BRANCHING)
 STOPPED = (1, 7)  # lp_solve's SUBOPTIMAL and TIMEOUT: the time limit
 MOST_NONZEROS = 100000  # glpk's huge.mod (3 million) would take hours
 KEEP_BELOW = 0.95   # geometric mean time against the defaults
