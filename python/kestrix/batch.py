@@ -259,10 +259,6 @@ def _worker_name():
     return f"{socket.gethostname()}:{os.getpid()}"
 
 
-def _dask_task(task):
-    return run_task(task)
-
-
 # ---- in the caller
 
 def _run(tasks, items, time_limit, client, processes, progress, stream):
@@ -470,7 +466,7 @@ class _Dask:
         while waiting or self.running:
             while waiting and len(self.running) < slots:
                 index = waiting.pop()
-                future = self.client.submit(_dask_task, tasks[index], key=f"kestrix-batch-{batch}-{index}",
+                future = self.client.submit(run_task, tasks[index], key=f"kestrix-batch-{batch}-{index}",
                                             pure=False)
                 self.running[future] = (index, time.monotonic())
             timeout = None

@@ -107,6 +107,16 @@ def market_split(_):
 FORMATS = ("lp", "mps", "freemps")
 
 
+def on(engine, request):
+    """The arguments that run a batch on the pool or the cluster, whole again
+    after a test that stopped some of its workers."""
+    if engine == "pool":
+        return dict(processes=WORKERS)
+    client = request.getfixturevalue("client")
+    client.wait_for_workers(WORKERS, timeout=30)
+    return dict(client=client)
+
+
 @pytest.fixture(scope="module")
 def files(tmp_path_factory):
     """The 60 models as files, a third each as LP, fixed and free MPS, and
@@ -151,7 +161,7 @@ def test_a_batch_of_files_answers_as_one_solve_at_a_time(engine, files, request)
     paths, expected = files
     texts = [batch.ModelText(p.read_bytes(), format_of(p)) for p in paths if format_of(p) != "lp"]
     lp_files = [p for p in paths if format_of(p) == "lp"]
-    where = dict(client=request.getfixturevalue("client")) if engine == "dask" else dict(processes=WORKERS)
+    where = on(engine, request)
     # LP files by their suffix, MPS files as model text.
     items = lp_files + texts
     results = batch.solve_files(items, **where)
@@ -164,7 +174,7 @@ def test_a_batch_of_files_answers_as_one_solve_at_a_time(engine, files, request)
 
 @pytest.mark.parametrize("engine", ["pool", "dask"])
 def test_built_models_answer_as_one_solve_at_a_time(engine, request):
-    where = dict(client=request.getfixturevalue("client")) if engine == "dask" else dict(processes=WORKERS)
+    where = on(engine, request)
     assert_same(batch.map_models(build, range(60), **where), [kestrix.solve(**generated(k)) for k in range(60)],
                 list(range(60)))
     assert_same(batch.map_models(build_model, range(60), **where), [solved_model(k) for k in range(60)],
@@ -173,7 +183,7 @@ def test_built_models_answer_as_one_solve_at_a_time(engine, request):
 
 @pytest.mark.parametrize("engine", ["pool", "dask"])
 def test_a_worker_that_dies_costs_its_item_alone(engine, request):
-    where = dict(client=request.getfixturevalue("client")) if engine == "dask" else dict(processes=WORKERS)
+    where = on(engine, request)
     results = batch.map_models(dies_at_three, range(12), **where)
     died = results[3]
     assert (died.status, died.x, died.objective, died.attempts) == ("worker died", None, None, 2)
@@ -221,11 +231,22 @@ def test_the_pool_stops_an_item_at_its_time_limit():
     assert worker_processes() == []
 
 
+def nothing_processing(client):
+    """Whether the scheduler soon has no task on any worker (cancelling is
+    a message away)."""
+    for _ in range(100):
+        if all(not keys for keys in client.processing().values()):
+            return True
+        time.sleep(0.1)
+    return False
+
+
 def test_dask_stops_an_item_at_its_time_limit(client):
     results = batch.map_models(sleeps, [60, 0], time_limit=1, client=client)
     assert [r.status for r in results] == ["time limit", "optimal"]
     assert results[0].message == "stopped with its worker: no answer 3 s after it started"
-    assert all(not keys for keys in client.processing().values())
+    assert nothing_processing(client)
+    client.wait_for_workers(WORKERS, timeout=30)
 
 
 def interrupt_after(seconds):
@@ -251,8 +272,7 @@ def test_ctrl_c_stops_dask_s_tasks_and_returns_what_finished(client):
     results = batch.map_models(sleeps, [0] + [60] * WORKERS, client=client)
     timer.join()
     assert [r.status for r in results] == ["optimal"] + ["interrupted"] * WORKERS
-    time.sleep(0.5)
-    assert all(not keys for keys in client.processing().values())
+    assert nothing_processing(client)
     client.wait_for_workers(WORKERS, timeout=30)
 
 
