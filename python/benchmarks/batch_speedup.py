@@ -4,8 +4,10 @@ the same models solved one after another in this process.
 
 Each figure is the median of ROUNDS rounds, the rounds interleaved over the
 worker counts so that a busy machine slows them alike; a batch's time
-includes starting its workers (the pool's) and every model's build in its
-worker. Speedup is against one worker of the same engine.
+includes starting its workers (the pool's; a Dask cluster is started before
+its batch and closed after it, so that only one runs at a time) and every
+model's build in its worker. Speedup is against one worker of the same
+engine.
 """
 
 import os
@@ -43,10 +45,6 @@ def timed(run):
 def main():
     from distributed import Client, LocalCluster
 
-    clusters = {}
-    for n in WORKERS:
-        cluster = LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=None)
-        clusters[n] = (cluster, Client(cluster))
     times = {("serial", 1): []}
     times.update({(engine, n): [] for engine in ("pool", "dask") for n in WORKERS})
     expected = None
@@ -54,13 +52,14 @@ def main():
         seconds, expected = timed(serial)
         times["serial", 1].append(seconds)
         for n in WORKERS:
-            for engine, where in (("pool", dict(processes=n)), ("dask", dict(client=clusters[n][1]))):
-                seconds, results = timed(lambda: batch.map_models(lp, range(MODELS), **where))
-                assert [r.objective for r in results] == expected, engine
-                times[engine, n].append(seconds)
-    for cluster, client in clusters.values():
-        client.close()
-        cluster.close()
+            seconds, results = timed(lambda: batch.map_models(lp, range(MODELS), processes=n))
+            assert [r.objective for r in results] == expected
+            times["pool", n].append(seconds)
+            with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
+                    Client(cluster) as client:
+                seconds, results = timed(lambda: batch.map_models(lp, range(MODELS), client=client))
+            assert [r.objective for r in results] == expected
+            times["dask", n].append(seconds)
 
     median = {key: statistics.median(values) for key, values in times.items()}
     print(f"{MODELS} LPs of 320 columns x 220 rows, median of {ROUNDS} rounds, {os.cpu_count()} cores")

@@ -33,7 +33,7 @@ import uuid
 from multiprocessing.connection import Connection
 
 from ._model import Model
-from ._solve import SolveResult, _options, result_of, solve
+from ._solve import _options, result_of, solve
 
 # An item that has not answered this long after its time limit (lp_solve's
 # own timeout stops a solve at the limit) has its worker stopped.
@@ -183,11 +183,10 @@ def run_task(task):
     start = time.perf_counter()
     try:
         if kind == "file":
-            result = _solve_file(payload, format, settings)
+            answer = _solve_file(payload, format, settings)
         else:
             build, parameters = payload
-            result = _solve_built(build(parameters), settings)
-        answer = _solved(result)
+            answer = _solve_built(build(parameters), settings)
     except Exception as error:  # the item's own fault: a file, or the caller's build function
         answer = dict(status="error", message=f"{type(error).__name__}: {error}")
     answer["wall_time"] = time.perf_counter() - start
@@ -211,10 +210,9 @@ def _solve_built(built, settings):
     if isinstance(built, Model):
         return _solve_model(built, settings)
     if isinstance(built, dict):
-        arguments = dict(built)
-        return solve(**_with_settings(arguments, settings))
+        return _answer(solve(**_with_settings(dict(built), settings)))
     if isinstance(built, tuple):
-        return solve(*built, **_with_settings({}, settings))
+        return _answer(solve(*built, **_with_settings({}, settings)))
     raise TypeError(f"build returned a {type(built).__name__}: a kestrix.Model, a dict of kestrix.solve's "
                     "arguments or a tuple of them is needed")
 
@@ -232,18 +230,11 @@ def _solve_model(model, settings):
     with model:
         for name, values in settings:
             model.call("set_" + name, *values)
-        code = model.solve()
-        result = result_of(model, code)
-        return _copied(result)
+        return _answer(result_of(model, model.solve()))
 
 
-def _copied(result):
-    # What the answer needs of a SolveResult, read before its model closes.
-    return SolveResult({key: result[key] for key in ("x", "fun", "status", "message", "nit",
-                                                     "mip_node_count", "duals", "lp_status")})
-
-
-def _solved(result):
+def _answer(result):
+    """The fields of an answer from a SolveResult."""
     return dict(status=STATUSES[result["status"]], message=result["message"], lp_status=result["lp_status"],
                 objective=result["fun"], x=result["x"], duals=result["duals"], iterations=result["nit"],
                 nodes=result["mip_node_count"])
@@ -311,8 +302,8 @@ def _finished(engine, tasks, items, kill_after, bar):
             bar.close()
 
 
-def _time_limit_answer(kill_after):
-    return dict(status="time limit",
+def _time_limit_answer(kill_after, worker=None):
+    return dict(status="time limit", worker=worker,
                 message=f"stopped with its worker: no answer {kill_after:g} s after it started")
 
 
@@ -379,7 +370,7 @@ class _Pool:
                         selector.unregister(worker.answers.fileno())
                         index = worker.index
                         idle.append(self._replace(worker))
-                        yield index, _time_limit_answer(kill_after), attempts[index]
+                        yield index, _time_limit_answer(kill_after, worker.name), attempts[index]
         finally:
             selector.close()
 
