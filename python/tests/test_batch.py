@@ -281,15 +281,20 @@ def test_results_stream_as_they_finish():
     assert [r.index for r in finished] == [1, 0]
 
 
+# The SOS section on which lp_solve's own MPS reader crashes; the plug-in refuses it.
+SOS_CRASH = "/usr/share/coin/Data/Sample/spec_sections.mps"
+
+
 def test_errors_of_an_item_are_its_own(tmp_path):
     (tmp_path / "bad.lp").write_text("max: 3x + ;\n")
-    results = batch.solve_files([tmp_path / "bad.lp", tmp_path / "missing.lp", tmp_path / "model.txt"],
+    results = batch.solve_files([tmp_path / "bad.lp", tmp_path / "missing.lp", tmp_path / "model.txt", SOS_CRASH],
                                 processes=2)
-    assert [(r.status, r.message) for r in results] == [
-        ("error", "KestrixError: read_LP can't read file."),
-        ("error", "KestrixError: read_LP can't read file."),
+    assert [(r.status, r.message, r.attempts) for r in results] == [
+        ("error", "KestrixError: read_LP can't read file.", 1),
+        ("error", "KestrixError: read_LP can't read file.", 1),
         ("error", f"ValueError: format: cannot tell the format of {os.fspath(tmp_path / 'model.txt')!r} "
-                  "from its suffix; give format='lp', 'mps' or 'freemps'"),
+                  "from its suffix; give format='lp', 'mps' or 'freemps'", 1),
+        ("error", "KestrixError: read_MPS can't read file.", 1),
     ]
     results = batch.map_models(lambda k: [1, 2] if k else 1 / k, [0, 1], processes=1)
     assert [(r.status, r.message) for r in results] == [
