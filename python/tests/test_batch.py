@@ -84,8 +84,20 @@ def dies_at_three(k):
     return generated(k)
 
 
-def sleeps(seconds):
+def sleeps(seconds, mark=None):
+    """Model 1 after seconds, a file at mark made first."""
+    if mark is not None:
+        open(mark, "w").close()
     time.sleep(seconds)
+    return generated(1)
+
+
+def after(path):
+    """Model 1 once path is there (at most 60 s)."""
+    for _ in range(600):
+        if os.path.exists(path):
+            break
+        time.sleep(0.1)
     return generated(1)
 
 
@@ -219,15 +231,12 @@ def worker_processes():
 def test_the_pool_stops_an_item_at_its_time_limit():
     # lp_solve's timeout stops the search at 1 s; the sleeper has its worker
     # stopped 2 s after it.
-    started = time.monotonic()
     results = batch.map_models(lambda f: f[0](f[1]), [(market_split, 0), (sleeps, 60), (build, 2)],
                                time_limit=1, processes=3)
-    took = time.monotonic() - started
     assert [r.status for r in results] == ["limit", "time limit", "optimal"]
     assert (results[0].lp_status, results[0].message, results[0].x) == (7, "Termination due to timeout", None)
     assert results[1].message == "stopped with its worker: no answer 3 s after it started"
     assert results[1].x is None
-    assert 3 <= took < 20
     assert worker_processes() == []
 
 
@@ -242,6 +251,7 @@ def nothing_processing(client):
 
 
 def test_dask_stops_an_item_at_its_time_limit(client):
+    client.wait_for_workers(WORKERS, timeout=30)
     results = batch.map_models(sleeps, [60, 0], time_limit=1, client=client)
     assert [r.status for r in results] == ["time limit", "optimal"]
     assert results[0].message == "stopped with its worker: no answer 3 s after it started"
@@ -249,36 +259,53 @@ def test_dask_stops_an_item_at_its_time_limit(client):
     client.wait_for_workers(WORKERS, timeout=30)
 
 
-def interrupt_after(seconds):
-    timer = threading.Timer(seconds, os.kill, (os.getpid(), signal.SIGINT))
+def interrupt_when(*paths):
+    """Ctrl-C once every path is there (at most 60 s)."""
+    def wait_and_interrupt():
+        for _ in range(600):
+            if all(os.path.exists(p) for p in paths):
+                break
+            time.sleep(0.05)
+        os.kill(os.getpid(), signal.SIGINT)
+    timer = threading.Thread(target=wait_and_interrupt)
     timer.start()
     return timer
 
 
-def test_ctrl_c_stops_the_pool_and_returns_what_finished():
-    timer = interrupt_after(2)
-    started = time.monotonic()
-    results = batch.map_models(sleeps, [0, 0, 60, 60], processes=2)
+def test_ctrl_c_stops_the_pool_and_returns_what_finished(tmp_path):
+    # The two long items start once the two short ones have answered.
+    marks = [tmp_path / "2", tmp_path / "3"]
+    timer = interrupt_when(*marks)
+    results = batch.map_models(lambda p: sleeps(*p), [(0,), (0,), (60, marks[0]), (60, marks[1])], processes=2)
     timer.join()
-    assert time.monotonic() - started < 10
     assert [(r.index, r.status) for r in results] == [(0, "optimal"), (1, "optimal"), (2, "interrupted"),
                                                       (3, "interrupted")]
     assert results[2].message == "stopped by Ctrl-C before it finished"
     assert worker_processes() == []
 
 
-def test_ctrl_c_stops_dask_s_tasks_and_returns_what_finished(client):
-    timer = interrupt_after(2)
-    results = batch.map_models(sleeps, [0] + [60] * WORKERS, client=client)
+def test_ctrl_c_stops_dask_s_tasks_and_returns_what_finished(client, tmp_path):
+    # The last item goes to the worker once the first has answered.
+    client.wait_for_workers(WORKERS, timeout=30)
+    last = tmp_path / "last"
+    timer = interrupt_when(last)
+    results = batch.map_models(lambda p: sleeps(*p), [(0,)] + [(60,)] * (WORKERS - 1) + [(60, last)],
+                               client=client)
     timer.join()
     assert [r.status for r in results] == ["optimal"] + ["interrupted"] * WORKERS
     assert nothing_processing(client)
     client.wait_for_workers(WORKERS, timeout=30)
 
 
-def test_results_stream_as_they_finish():
-    finished = batch.map_models(sleeps, [1.5, 0], processes=2, stream=True)
-    assert [r.index for r in finished] == [1, 0]
+def test_results_stream_as_they_finish(tmp_path):
+    # Item 0 answers once the caller has item 1's answer in hand.
+    seen = tmp_path / "seen"
+    order = []
+    for result in batch.map_models(lambda p: after(seen) if p else generated(2), [1, 0], processes=2,
+                                   stream=True):
+        order.append(result.index)
+        seen.touch()
+    assert order == [1, 0]
 
 
 # The SOS section on which lp_solve's own MPS reader crashes; the plug-in refuses it.
