@@ -470,16 +470,16 @@ class _Dask:
                 finished = ()
             for future in finished:
                 index, _ = self.running.pop(future)
-                if future.status == "finished":
-                    yield index, future.result(), 1
-                    continue
-                error = future.exception()
-                if isinstance(error, KilledWorker):
+                try:
+                    answer = future.result()  # made again if its worker died since it finished
+                except KilledWorker as error:
                     tries = error.allowed_failures + 1
                     yield index, dict(status="worker died",
                                       message=f"the worker died on each of its {tries} attempts"), tries
-                else:
+                except Exception as error:  # what the cluster could not do with it (pickling, say)
                     yield index, dict(status="error", message=f"{type(error).__name__}: {error}"), 1
+                else:
+                    yield index, answer, 1
             if kill_after is not None:
                 now = time.monotonic()
                 late = [f for f, (_, started) in self.running.items() if now >= started + kill_after]
