@@ -29,7 +29,11 @@ def main():
             task = tasks.recv_bytes()
         except EOFError:
             return
-        answers.send_bytes(cloudpickle.dumps(batch.run_task(cloudpickle.loads(task))))
+        try:
+            answer = batch.run_task(cloudpickle.loads(task))
+        except Exception as error:  # a build function or parameters this process cannot load
+            answer = dict(status="error", message=f"{type(error).__name__}: {error}", worker=batch.worker_name())
+        answers.send_bytes(cloudpickle.dumps(answer))
 
 
 if __name__ == "__main__":

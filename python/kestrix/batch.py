@@ -190,7 +190,7 @@ def run_task(task):
     except Exception as error:  # the item's own fault: a file, or the caller's build function
         answer = dict(status="error", message=f"{type(error).__name__}: {error}")
     answer["wall_time"] = time.perf_counter() - start
-    answer["worker"] = _worker_name()
+    answer["worker"] = worker_name()
     return answer
 
 
@@ -240,7 +240,8 @@ def _answer(result):
                 nodes=result["mip_node_count"])
 
 
-def _worker_name():
+def worker_name():
+    """This worker: the Dask worker's address, else host:pid."""
     if "distributed" in sys.modules:  # in a Dask worker it is
         from distributed import get_worker
         try:

@@ -7,6 +7,7 @@ import signal
 import sys
 import threading
 import time
+import types
 
 import cloudpickle
 import numpy as np
@@ -328,6 +329,15 @@ def test_errors_of_an_item_are_its_own(tmp_path):
         ("error", "ZeroDivisionError: division by zero"),
         ("error", "TypeError: build returned a list: a kestrix.Model, a dict of kestrix.solve's arguments "
                   "or a tuple of them is needed")]
+    # A function the workers cannot import: it goes by its module's name.
+    module = types.ModuleType("only_here")
+    exec("def build(k):\n    return {'c': [1]}\n", module.__dict__)
+    sys.modules["only_here"] = module
+    try:
+        results = batch.map_models(module.build, [0], processes=1)
+    finally:
+        del sys.modules["only_here"]
+    assert [(r.status, r.message) for r in results] == [("error", "ModuleNotFoundError: No module named 'only_here'")]
 
 
 def test_options_reach_every_model(tmp_path):
