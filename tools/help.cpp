@@ -47,16 +47,19 @@ const std::vector<entry> &reference() {
 std::string plain(const std::string &line) {
     std::string out;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == '`' || line.compare(i, 2, "**") == 0) {
-            if (line[i] == '*') ++i;
+        if (line[i] == '`') continue;
+        if (line.compare(i, 2, "**") == 0) {
+            ++i;
             continue;
         }
-        if (line[i] == ']' && i + 1 < line.size() && line[i + 1] == '(') {
-            i = line.find(')', i);
-            if (i == std::string::npos) break;
+        std::size_t text_end = line[i] == '[' ? line.find(']', i) : std::string::npos;
+        if (text_end != std::string::npos && line.compare(text_end, 2, "](") == 0 &&
+            line.find(')', text_end) != std::string::npos) {
+            out += plain(line.substr(i + 1, text_end - i - 1));
+            i = line.find(')', text_end);
             continue;
         }
-        if (line[i] != '[') out += line[i];
+        out += line[i];
     }
     return out;
 }
@@ -130,7 +133,7 @@ std::string body_text(const std::vector<std::string> &lines) {
         end_table();
         if (line.empty() && (out.empty() || out.compare(out.size() - 2, 2, "\n\n") == 0)) continue;
         bool code = line.compare(0, 4, "    ") == 0;
-        out += code || line.empty() ? plain(line) + "\n" : wrapped(words_of(plain(line)), "", "");
+        out += code || line.empty() ? line + "\n" : wrapped(words_of(plain(line)), "", "");
     }
     end_table();
     while (out.size() > 1 && out.compare(out.size() - 2, 2, "\n\n") == 0) out.pop_back();
