@@ -8,7 +8,7 @@ WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll \
-  test-windows octave test-octave bench-octave fuzz deb test-install clean
+  test-windows octave octave-pkg test-octave bench-octave fuzz deb test-install clean
 
 all: build
 
@@ -122,10 +122,23 @@ octave: build
 	  host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
-test-octave: octave
-	scripts/check-no-build-path $(abspath $(BUILD)) $(MEX_DIR)/kestrix.mex
-	$(OCTAVE) mex/tests/kestrix_test.m
-	mex/tests/interrupt_test.sh $(OCTAVE)
+# The Octave package kestrix-VERSION.tar.gz for pkg install. Its help is
+# generated from the command reference, kestrix_lp's defaults from the
+# one-call solve's (lp_solve's own where that file is missing).
+COMMANDS_JSON ?= docs/commands.json
+SOLVE_DEFAULTS ?= docs/solve-defaults.json
+OCTAVE_PKG = $(BUILD)/kestrix-$(file < VERSION).tar.gz
+OCTAVE_WORK ?= /tmp/kestrix-octave-$(notdir $(CURDIR))
+
+octave-pkg:
+	@scripts/install-deps octave liboctave-dev python3
+	scripts/octave-pkg $(BUILD) $(COMMANDS_JSON) $(SOLVE_DEFAULTS)
+
+# The package installed with pkg install into a scratch home, then the tests
+# through pkg load; the help generator's own tests.
+test-octave: octave-pkg
+	/usr/bin/python3 mex/tests/generate_test.py
+	mex/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
 
 bench-octave: octave
 	mkdir -p $(BUILD)/octave-bench
