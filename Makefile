@@ -113,7 +113,6 @@ test-windows: dll
 # The MEX gateway for GNU Octave, on the host core, beside a copy of the
 # plug-in it loads.
 MEX_DIR = $(BUILD)/octave
-OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
 
 octave: build
 	@scripts/install-deps octave liboctave-dev
@@ -140,12 +139,17 @@ test-octave: octave-pkg
 	/usr/bin/python3 mex/tests/generate_test.py
 	mex/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
 
-bench-octave: octave
+# On the installed package: what calls cost against their baselines, then
+# kestrix_lp against glpk() (minutes: a solve at n = 20000 takes about one).
+bench-octave: octave-pkg
+	mex/tests/run-installed --install-only $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/bench
 	mkdir -p $(BUILD)/octave-bench
 	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
 	CFLAGS="-O2" mkoctfile --mex -Ibench mex/benchmarks/direct_mex.c bench/test_model.c \
 	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
-	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet \
+	  --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet mex/benchmarks/one_call.m
 
 # The Debian package kestrix_VERSION_ARCH.deb, built for /usr in its own
 # tree with Debian's build flags (hardening, no build paths in the
