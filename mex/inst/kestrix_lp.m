@@ -34,6 +34,10 @@
 ##              semicont  the semi-continuous variables: a logical vector of
 ##                        N or a list of column numbers; such a variable is 0
 ##                        or between its LB and UB
+##              sensitivity
+##                        false: EXTRA holds no sensitivity ranges, which
+##                        take lp_solve about half as long again as the
+##                        solve of a large LP (the default is true)
 ##              keep      true: the model is kept after the solve, its handle
 ##                        in EXTRA.handle, for changing and solving again with
 ##                        kestrix(); delete it with kestrix('delete_lp', h)
@@ -55,6 +59,7 @@
 ##   EXTRA    a struct:
 ##              lambda          the dual value of each row (M-by-1)
 ##              redcosts        the reduced cost of each variable (N-by-1)
+##            and, unless PARAM.sensitivity is false:
 ##              rhs_from, rhs_till
 ##                              the range of each row's right-hand side over
 ##                              which its dual value holds
@@ -147,6 +152,7 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
 
   h = kestrix ("make_lp", m, n);
   keep = isfield (param, "keep") && param.keep;
+  ranges = ! isfield (param, "sensitivity") || param.sensitivity;
   solved = false;
   unwind_protect
     kestrix ("set_verbose", h, 1);
@@ -177,13 +183,14 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       kestrix ("set_minim", h);
     endif
     apply_settings (h, param_settings (param));
-    ## The sensitivity of a MIP is known only when asked for before the solve.
-    kestrix ("set_presolve", h, bitor (kestrix ("get_presolve", h), PRESOLVE_SENSDUALS));
+    ## A MIP's duals and sensitivity are known only when asked for before the solve.
+    asked = ifelse_ (ranges, PRESOLVE_SENSDUALS, PRESOLVE_DUALS);
+    kestrix ("set_presolve", h, bitor (kestrix ("get_presolve", h), asked));
 
     started = tic ();
     status = kestrix ("solve", h);
     time = toc (started);
-    [xopt, fmin, extra] = solution (h, status, m, n);
+    [xopt, fmin, extra] = solution (h, status, m, n, ranges);
     extra.time = time;
     extra.status = kestrix ("get_statustext", h, status);
     if (keep)
@@ -200,6 +207,18 @@ endfunction
 
 function mode = PRESOLVE_SENSDUALS ()
   mode = 1048576;
+endfunction
+
+function mode = PRESOLVE_DUALS ()
+  mode = 524288;
+endfunction
+
+function v = ifelse_ (condition, yes, no)
+  if (condition)
+    v = yes;
+  else
+    v = no;
+  endif
 endfunction
 
 function yes = is_real_array (x)
@@ -266,7 +285,7 @@ endfunction
 function settings = param_settings (param)
   ignored = {"scale", "dual", "price", "itlim", "outfrq", "branch", "btrack", "lpsolver", ...
              "rtest", "outdly", "save", "tolbnd", "toldj", "tolpiv", "objll", "objul", "tolobj"};
-  own = {"keep", "sos", "semicont"};
+  own = {"keep", "sos", "semicont", "sensitivity"};
   settings = {};
   names = fieldnames (param);
   known = kestrix_lp_settings ();
@@ -311,10 +330,13 @@ function apply_settings (h, settings)
 endfunction
 
 ## The solution and its sensitivity, in that order in EXTRA.
-function [xopt, fmin, extra] = solution (h, status, m, n)
+function [xopt, fmin, extra] = solution (h, status, m, n, ranges)
   extra = struct ();
   fields = {"lambda", m; "redcosts", n; "rhs_from", m; "rhs_till", m; "redcosts_from", n; ...
             "redcosts_till", n; "obj_from", n; "obj_till", n; "obj_from_value", n};
+  if (! ranges)
+    fields = fields(1:2, :);
+  endif
   ## OPTIMAL, SUBOPTIMAL and PRESOLVED leave a solution to read.
   if (! any (status == [0 1 9]))
     xopt = NA (n, 1);
@@ -326,6 +348,12 @@ function [xopt, fmin, extra] = solution (h, status, m, n)
   endif
   xopt = kestrix ("get_variables", h);
   fmin = kestrix ("get_objective", h);
+  if (! ranges)
+    duals = kestrix ("get_dual_solution", h);
+    extra.lambda = duals(1:m);
+    extra.redcosts = duals(m + (1:n));
+    return;
+  endif
   [duals, from, till] = kestrix ("get_sensitivity_rhs", h);
   [obj_from, obj_till, obj_from_value] = kestrix ("get_sensitivity_objex", h);
   infinity = kestrix ("get_infinite", h);

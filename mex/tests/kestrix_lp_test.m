@@ -134,6 +134,15 @@ function test_extra()
   assert({x, f, extra.lambda, extra.redcosts}, {[4; 0], 20, [1; 0], [-1; 0]}, 1e-9);
   [x, f, status, extra] = kestrix_lp([1; 1], [1 1], 3, [], [], 'L', 'CC', -1);
   assert({status, extra.status}, {3, 'Model is primal UNBOUNDED'});
+  % without the ranges: the duals alone, of an LP and of a MIP
+  quick = struct('sensitivity', false);
+  [x, f, status, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, quick);
+  assert(fieldnames(extra)', {'lambda', 'redcosts', 'time', 'status'});
+  assert({x, extra.lambda, extra.redcosts}, {[2; 6], [0; 1.5; 1], [0; 0]}, 1e-9);
+  [x, f, status, extra] = kestrix_lp([5; 4], [6 4; 1 2], [24; 6], [], [], 'UU', 'II', -1, quick);
+  assert({x, f, extra.lambda, extra.redcosts}, {[4; 0], 20, [1; 0], [-1; 0]}, 1e-9);
+  [x, f, status, extra] = kestrix_lp([1; 1], [1 1], 3, [], [], 'L', 'CC', -1, quick);
+  assert({x, f, extra.lambda, extra.redcosts}, {NA(2, 1), NA, NA, NA(2, 1)});
 end
 
 % Special ordered sets and semi-continuous variables, against optima worked
