@@ -8,7 +8,7 @@ WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll \
-  test-windows octave octave-pkg test-octave bench-octave fuzz deb test-install clean
+  test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci deb test-install clean
 
 all: build
 
@@ -41,23 +41,47 @@ memcheck: build
 	@scripts/install-deps valgrind
 	scripts/memcheck $(JOBS) $(BUILD)/kestrix_internal_tests $(BUILD)/kestrix_tests
 
-# The call-sequence fuzzer (clang, libFuzzer, ASan + UBSan): FUZZ_SECONDS of
-# fuzzing from the seed corpus; FUZZ_JOBS parallel workers.
+# The call-sequence fuzzer (clang, libFuzzer, ASan + UBSan). Every input has
+# 10 s and 2 GB: a slower or larger one is a finding.
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= 1
 FUZZ_WORK ?= /tmp/kestrix-fuzz
+FUZZ_RUNS ?= 100000
+fuzzer = $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer
+fuzz_options = ASAN_OPTIONS=suppressions=$(abspath tests/fuzz/asan.supp)
+fuzz_limits = -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
 
-fuzz: deps
+fuzz-build: deps
 	@scripts/install-deps clang libclang-rt-14-dev
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DKESTRIX_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+
+# The long exploratory run: FUZZ_SECONDS of fuzzing from the seed corpus with
+# FUZZ_JOBS parallel workers, its findings kept in FUZZ_WORK.
+fuzz: fuzz-build
 	mkdir -p $(FUZZ_WORK)/corpus
-	tests/fuzz/make_seeds.py $(FUZZ_WORK)/corpus
-	cd $(FUZZ_WORK) && ASAN_OPTIONS=suppressions=$(abspath tests/fuzz/asan.supp) \
-	  $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer corpus \
-	  -max_total_time=$(FUZZ_SECONDS) -close_fd_mask=1 -print_final_stats=1 \
+	cp tests/fuzz/corpus/* $(FUZZ_WORK)/corpus/
+	cd $(FUZZ_WORK) && $(fuzz_options) $(fuzzer) corpus -max_total_time=$(FUZZ_SECONDS) $(fuzz_limits) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
+
+# CI's run, the same on every run of a commit: FUZZ_RUNS inputs with a fixed
+# seed, one worker, from the checked-in seed corpus (which must match what
+# tests/fuzz/make_seeds.py writes), in a fresh folder of the build tree.
+# lp_solve reads memory it never set, whose bytes follow where the process
+# placed its memory: the run has address randomisation off (setarch -R), an
+# empty environment and relative paths, so that nothing moves it, and no
+# comparison tracing, which would record those bytes. Sources whose
+# paths follow the clock are left out of the coverage
+# (tests/fuzz/coverage_ignorelist.txt).
+FUZZ_CI_WORK = $(abspath $(FUZZ_BUILD))/ci-run
+fuzz-ci: fuzz-build
+	tests/fuzz/make_seeds.py --check tests/fuzz/corpus
+	rm -rf $(FUZZ_CI_WORK) && mkdir -p $(FUZZ_CI_WORK)/corpus
+	cp tests/fuzz/corpus/* $(FUZZ_CI_WORK)/corpus/
+	cd $(FUZZ_CI_WORK) && env -i PATH="$$PATH" ASAN_OPTIONS=suppressions=../../tests/fuzz/asan.supp \
+	  setarch $(shell uname -m) -R ../call_sequence_fuzzer corpus -seed=1 -runs=$(FUZZ_RUNS) -reload=0 \
+	  -use_cmp=0 $(fuzz_limits)
 
 # The speed benchmarks on the optimised build: every case through the
 # host core beside the same lp_solve calls made directly, then the table

@@ -26,6 +26,82 @@ protected:
     }
 };
 
+// ---- NaN never reaches the model
+
+// A NaN anywhere in what a command would store is refused as lp_solve
+// refuses a value: answer 0 (no result for set_rh_vec), the model as it was,
+// in double and float values alike. Infinite bounds and ranges are lp_solve's
+// infinity and stay.
+TEST_F(building, a_nan_in_a_coefficient_bound_or_right_hand_side_is_refused) {
+    const float fnan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<std::vector<value>> refused = {
+        {"add_constraint", 0, reals_t{1, nan, 0}, 1, 3},
+        {"add_constraintex", 0, value::floats(1, 3, {1, fnan, 0}), 1, 3},
+        {"add_constraint", 0, reals_t{1, 1, 1}, 1, nan},
+        {"add_column", 0, reals_t{0, nan, 1}},
+        {"set_column", 0, 1, reals_t{0, 1, nan}},
+        {"set_row", 0, 1, reals_t{nan, 0, 0}},
+        {"set_obj_fn", 0, reals_t{1, nan, 1}},
+        {"set_obj", 0, reals_t{1, 1, nan}},
+        {"set_obj", 0, 2, nan},
+        {"set_lowbo", 0, 1, nan},
+        {"set_lowbo", 0, reals_t{0, nan, 0}},
+        {"set_upbo", 0, 3, nan},
+        {"set_upbo", 0, value::floats(3, 1, {5, 5, fnan})},
+        {"set_bounds", 0, 1, nan, 4},
+        {"set_bounds", 0, 1, 0, nan},
+        {"set_bounds", 0, reals_t{0, 0, 0}, reals_t{1, nan, 1}},
+        {"set_rh", 0, 1, nan},
+        {"set_rh", 0, reals_t{0, nan, 1}},
+        {"set_rh_range", 0, 2, nan},
+        {"set_rh_range", 0, reals_t{nan, 1}},
+        {"set_mat", 0, 1, 1, nan},
+        {"set_mat", 0, value::reals(2, 3, {1, 2, 3, nan, 5, 6})},
+        {"add_SOS", 0, "s", 1, 1, reals_t{1, 2}, reals_t{1, nan}},
+        {"set_var_weights", 0, reals_t{1, nan, 2}},
+        // lp_solve's own sparse form: values and their numbers
+        {"add_constraintex", 0, reals_t{1, nan}, reals_t{1, 2}, 1, 3},
+        {"add_constraintex", 0, reals_t{1}, reals_t{1}, 1, nan},
+        {"add_columnex", 0, reals_t{nan}, reals_t{1}},
+        {"set_columnex", 0, 1, reals_t{2, nan}, reals_t{0, 2}},
+        {"set_rowex", 0, 2, reals_t{nan}, reals_t{3}},
+        {"set_obj_fnex", 0, reals_t{4, nan}, reals_t{1, 3}},
+    };
+    make_model(0, 3);
+    ok({"set_obj_fn", 0, reals_t{1, 2, 3}});
+    ok({"add_constraint", 0, reals_t{1, 1, 0}, 1, 4});
+    ok({"add_constraint", 0, reals_t{0, 1, 1}, 2, 1});
+    ok({"set_upbo", 0, reals_t{5, 5, 5}});
+    auto model_now = [&] {
+        std::string text;
+        for (const char *query : {"get_mat", "get_obj_fn", "get_rh", "get_rh_range", "get_lowbo", "get_upbo",
+                                  "is_SOS_var", "get_Ncolumns"})
+            for (double v : reals({query, 0})) text += std::to_string(v) + " ";
+        return text;
+    };
+    const std::string before = model_now();
+    for (const auto &args : refused) {
+        call_result r = host.call(args);
+        ASSERT_TRUE(r.ok()) << args[0].text() << ": " << r.error;
+        EXPECT_EQ(r[0].real(), 0) << args[0].text() << " with " << args.size() - 1 << " arguments";
+        EXPECT_EQ(model_now(), before) << args[0].text() << " with " << args.size() - 1 << " arguments";
+    }
+    EXPECT_EQ(ok({"set_rh_vec", 0, reals_t{nan, 1}}).created(), 0);
+    EXPECT_EQ(model_now(), before);
+    // The model still solves, to its own optimum.
+    ok({"set_verbose", 0, 1});
+    EXPECT_EQ(real({"solve", 0}), 0);
+    EXPECT_NEAR(real({"get_objective", 0}), 2, 1e-9);
+
+    const double infinity = std::numeric_limits<double>::infinity();
+    EXPECT_EQ(real({"set_lowbo", 0, 1, -infinity}), 1);
+    EXPECT_EQ(real({"set_upbo", 0, 2, infinity}), 1);
+    EXPECT_EQ(real({"set_bounds", 0, 3, -infinity, infinity}), 1);
+    EXPECT_EQ(real({"set_rh_range", 0, 1, infinity}), 1);
+    EXPECT_EQ(reals({"get_lowbo", 0}), (reals_t{-inf, 0, -inf}));
+    EXPECT_EQ(reals({"get_upbo", 0}), (reals_t{5, inf, inf}));
+}
+
 // ---- argument counts and form choice
 
 TEST_F(building, every_command_checks_its_count_and_two_form_commands_report_the_single_form) {
@@ -127,11 +203,11 @@ TEST_F(building, add_constraint_checks_the_type_before_the_row_vector) {
     EXPECT_EQ(reals({"get_row", 0, 2}), (reals_t{0, 4, 0}));
 }
 
-TEST_F(building, zeros_negative_zeros_and_nans_never_reach_lp_solve) {
+TEST_F(building, zeros_and_negative_zeros_never_reach_lp_solve) {
     make_model(0, 4);
-    EXPECT_EQ(real({"add_constraint", 0, reals_t{0, -0.0, nan, 5}, 2, 1}), 1);
+    EXPECT_EQ(real({"add_constraint", 0, reals_t{0, -0.0, 0, 5}, 2, 1}), 1);
     EXPECT_EQ(real({"add_constraint", 0, reals_t{0, 0, 0, 0}, 1, 0}), 1);
-    EXPECT_EQ(real({"set_obj_fn", 0, value::floats(1, 4, {0, 2, -0.0f, NAN})}), 1);
+    EXPECT_EQ(real({"set_obj_fn", 0, value::floats(1, 4, {0, 2, -0.0f, 0})}), 1);
     EXPECT_EQ(real({"get_nonzeros", 0}), 1);
     EXPECT_EQ(reals({"get_row", 0, 1}), (reals_t{0, 0, 0, 5}));
     EXPECT_EQ(reals({"get_row", 0, 2}), (reals_t{0, 0, 0, 0}));
@@ -436,8 +512,10 @@ TEST_F(building, add_SOS_needs_as_many_weights_as_variables) {
     EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{0, 0, 0}));
 
     EXPECT_EQ(real({"add_SOS", 0, "s1", 1, 1, reals_t{1, 3}, value::column({1, 2})}), 1);
-    EXPECT_EQ(real({"add_SOS", 0, "s2", 2, 2, value::empty(1, 0), value::empty(0, 1)}), 2);
-    EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{1, 0, 1}));
+    // A set without members is refused: lp_solve crashed on it later.
+    EXPECT_EQ(real({"add_SOS", 0, "s2", 2, 2, value::empty(1, 0), value::empty(0, 1)}), 0);
+    EXPECT_EQ(real({"add_SOS", 0, "s2", 2, 2, reals_t{2}, reals_t{5}}), 2);
+    EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{1, 1, 1}));
     EXPECT_EQ(real({"add_SOS", 0, "bad", 0, 1, reals_t{1}, reals_t{1}}), 0);
 }
 

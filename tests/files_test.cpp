@@ -1,6 +1,8 @@
 // Reading and writing model files, XLI and BFP libraries, the output file and
 // lp_solve's printers, against the real lp_solve and libraries it really loads.
 #include <dlfcn.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -295,8 +297,62 @@ TEST_F(reading, a_failed_read_names_lp_solve_s_reader_and_uses_up_no_handle) {
     EXPECT_EQ(real({"read_lp", model_lp}), 2);
 }
 
-// A file name keeps 259 characters: the full path of the file, here with
-// characters past it that would name a file that does not exist.
+// lp_solve's MPS readers crashed on a set member that names no column, as
+// the two-column style of fixed MPS gives one (spec_sections.mps, from
+// CoinUtils' samples). Such a file is refused; sets in the form lp_solve
+// writes read back.
+TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
+    const std::string head =
+        "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
+        "    x2        obj                 -9   c1                   5\n"
+        "    x3        obj                 -6   c1                   8\n"
+        "RHS\n    rhs       c1               10000\nSOS\n";
+    const struct {
+        const char *reader;
+        std::string file;
+    } refused[] = {
+        {"read_mps", "/usr/share/coin/Data/Sample/spec_sections.mps"},
+        {"read_mps", head + " S1 set1\n    x2\n    x3\nENDATA\n"},
+        {"read_mps", head + " S2 set2\n    x2                            20\n    x3                            40\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n    SOS       xx                   1\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n    SOS       x2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n SOS x2 1\n SOS xx 2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n x2 1 x3\n S1 set3 5\nENDATA\n"},
+    };
+    for (const auto &r : refused) {
+        std::string file = r.file;
+        if (file[0] != '/') {
+            file = path("sets.mps");
+            std::ofstream(file) << r.file;
+        }
+        std::string answer = in_child(30, [&] {
+            call_result read = host.call({r.reader, file, 1});
+            return read.ok() ? "read" : read.error;
+        });
+        EXPECT_EQ(answer, r.reader == std::string("read_mps") ? "read_MPS can't read file."
+                                                              : "read_freeMPS can't read file.")
+            << r.file;
+    }
+    EXPECT_EQ(reals({"print_handle"}).size(), 0u);
+
+    std::ofstream(path("written.mps")) << head << " S1 SOS       s1                   1\n"
+                                       << "    SOS       x2                   1\n"
+                                       << "    SOS       x3                   2\nENDATA\n";
+    double h = real({"read_mps", path("written.mps"), 1});
+    EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1}));
+    ok({"add_SOS", h, "s2", 2, 2, std::vector<double>{1, 2}, std::vector<double>{3, 4}});
+    for (const char *writer : {"write_mps", "write_freemps"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_EQ(real({writer, h, path("again.mps")}), 1);
+        double copy = real({writer == std::string("write_mps") ? "read_mps" : "read_freemps", path("again.mps")});
+        EXPECT_EQ(reals({"is_SOS_var", copy}), (std::vector<double>{1, 1}));
+        EXPECT_EQ(real({"write_lp", copy, path("copy.lp")}), 1);
+        EXPECT_EQ(real({"write_lp", h, path("original.lp")}), 1);
+        EXPECT_EQ(read_file(path("copy.lp")), read_file(path("original.lp")));
+        ok({"delete_lp", copy});
+    }
+}
+
 // A file name reaches lp_solve whole or not at all: one too long for its
 // 260-byte buffer, or holding a NUL, would name another file.
 TEST_F(reading, file_names_of_up_to_259_characters_are_read_and_longer_ones_refused) {
@@ -519,6 +575,69 @@ TEST_F(writing, a_write_lp_solve_refuses_answers_0) {
     EXPECT_EQ(error({"write_MPS", h, "a", "b"}), "write_MPS requires 2 arguments.");
     EXPECT_EQ(error({"write_freeMPS", h, 1}), "Expecting a character element.");
     EXPECT_EQ(error({"write_LP", 3, "x"}), "write_LP: Invalid lp handle.");
+}
+
+// Writes go through the plug-in's own stream: a write or close that fails
+// answers 0, and the file that was there stays as it was.
+TEST_F(writing, a_write_that_fails_answers_0_and_keeps_the_file_that_was_there) {
+    double h = real({"read_lp", model_lp});
+    for (const char *writer : {"write_lp", "write_mps", "write_freemps"}) {
+        SCOPED_TRACE(writer);
+        EXPECT_EQ(real({writer, h, "/dev/full"}), 0);
+        EXPECT_EQ(real({writer, h, "/dev/null"}), 1);
+
+        // A file size limit makes the write fail partway.
+        std::string file = path("model.out");
+        std::ofstream(file) << "what was there\n";
+        std::string answer = in_child(30, [&] {
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{200, 200};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            return std::to_string(host.call({writer, h, file})[0].real());
+        });
+        EXPECT_EQ(answer, "0.000000");
+        EXPECT_EQ(read_file(file), "what was there\n");
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+        fs::remove(file);
+    }
+}
+
+// A file written in full replaces the one there, through a symbolic link
+// the file it names, and keeps its permissions.
+TEST_F(writing, a_write_replaces_the_file_keeping_its_link_and_permissions) {
+    double h = real({"read_lp", model_lp});
+    std::string file = path("model.lp"), link = path("link.lp");
+    std::ofstream(file) << "what was there\n";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    fs::create_symlink(file, link);
+    EXPECT_EQ(real({"write_lp", h, link}), 1);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    double copy = real({"read_lp", file});
+    EXPECT_EQ(describe(copy), fixture_model);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+}
+
+// Where the folder may not be written to, a file that may is written in
+// place, as lp_solve would; one that may not answers 0.
+TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_place) {
+    if (getuid() != 0) GTEST_SKIP() << "needs root, to write as another user";
+    double h = real({"read_lp", model_lp});
+    std::string open_file = path("open.lp"), closed_file = path("closed.lp");
+    std::ofstream(open_file) << "what was there\n";
+    std::ofstream(closed_file) << "what was there\n";
+    fs::permissions(open_file, fs::perms::all);
+    fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+    std::string answer = in_child(30, [&] {
+        if (setuid(65534) != 0) return std::string("no setuid");
+        return std::to_string(host.call({"write_lp", h, open_file})[0].real()) + " " +
+               std::to_string(host.call({"write_lp", h, closed_file})[0].real());
+    });
+    EXPECT_EQ(answer, "1.000000 0.000000");
+    EXPECT_EQ(describe(real({"read_lp", open_file})), fixture_model);
+    EXPECT_EQ(read_file(closed_file), "what was there\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
 }
 
 // ---- output file and printers

@@ -1,9 +1,13 @@
-// Calls that make lp_solve 5.5.2.5 read outside its memory, found by the
-// fuzzer: each answers what lp_solve answers where it refuses, or stores the
-// value without the faulty step.
+// Calls that make lp_solve 5.5.2.5 read outside its memory, run forever or
+// answer wrongly, found by the fuzzer and by trying to break it: each answers
+// what lp_solve answers where it refuses, or stores the value without the
+// faulty step.
+#include <sys/resource.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "test_support.h"
@@ -61,6 +65,24 @@ TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
     }
 }
 
+// A set without members made lp_solve crash once the model gained a column
+// (found by the fuzzer through set_col_name past the last column).
+TEST_F(lp_solve_edges, a_set_without_members_is_refused) {
+    std::string answer = in_child(30, [&] {
+        std::string text;
+        host.call({"make_lp", 2, 2});
+        for (double type : {1, 2}) {
+            call_result added = host.call({"add_SOS", 0, "s", type, 1, value::empty(1, 0), value::empty(0, 1)});
+            text += added.ok() ? std::to_string(added[0].real()) + " " : added.error + " ";
+        }
+        text += std::to_string(host.call({"set_col_name", 0, 4, "x"})[0].real()) + " ";
+        text += std::to_string(host.call({"add_column", 0, std::vector<double>{1, 2, 3}})[0].real()) + " ";
+        text += std::to_string(host.call({"get_Ncolumns", 0})[0].real());
+        return text;
+    });
+    EXPECT_EQ(answer, "0.000000 0.000000 1.000000 1.000000 5.000000");
+}
+
 TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
     make_model(0, 3);
     const std::string file = ::testing::TempDir() + "kestrix_sos.mps";
@@ -73,6 +95,223 @@ TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
     EXPECT_EQ(real({"add_SOS", 0, "s", 1, 1, std::vector<double>{1, 3}, std::vector<double>{1, 2}}), 1);
     EXPECT_EQ(reals({"is_SOS_var", 0}), (std::vector<double>{1, 0, 1}));
     std::remove(file.c_str());
+}
+
+
+// A model still in row entry mode was solved from an unfinished matrix: a
+// wrong optimum, and reads of memory lp_solve never set (a crash the fuzzer
+// found, after a solve of a model without rows); get_column wrote past its
+// result.
+TEST_F(lp_solve_edges, solve_and_get_column_finish_the_rows_of_row_entry_mode_first) {
+    make_model(0, 2);
+    ok({"set_verbose", 0, 1});
+    EXPECT_EQ(real({"set_add_rowmode", 0, 1}), 1);
+    ok({"set_obj_fn", 0, std::vector<double>{3, 5}});
+    ok({"set_maxim", 0});
+    for (const auto &[row, rh] : {std::pair{std::vector<double>{1, 0}, 4.0}, {{0, 2}, 12.0}, {{3, 2}, 18.0}})
+        EXPECT_EQ(real({"add_constraint", 0, row, 1, rh}), 1);
+    EXPECT_EQ(real({"solve", 0}), 0);
+    EXPECT_NEAR(real({"get_objective", 0}), 36, 1e-9);
+    EXPECT_EQ(real({"is_add_rowmode", 0}), 0);
+    std::vector<double> x = reals({"get_variables", 0});
+    ASSERT_EQ(x.size(), 2u);
+    EXPECT_NEAR(x[0], 2, 1e-9);  // the 32-bit build's x87 arithmetic rounds differently
+    EXPECT_NEAR(x[1], 6, 1e-9);
+
+    make_model(0, 3);
+    ok({"set_verbose", 1, 1});
+    EXPECT_EQ(real({"set_add_rowmode", 1, 1}), 1);
+    EXPECT_EQ(real({"solve", 1}), 0);
+    EXPECT_EQ(reals({"get_variables", 1}), (std::vector<double>{0, 0, 0}));
+
+    // get_column wrote a row's worth (4 values) into the 2 of a column.
+    make_model(0, 3);
+    EXPECT_EQ(real({"set_add_rowmode", 2, 1}), 1);
+    ok({"set_obj_fn", 2, std::vector<double>{1, 2, 3}});
+    EXPECT_EQ(real({"add_constraint", 2, std::vector<double>{4, 5, 6}, 1, 7}), 1);
+    call_result column = ok({"get_column", 2, 2}, 2);
+    EXPECT_EQ(column[0].reals(), (std::vector<double>{2, 5}));
+    EXPECT_EQ(column[1].real(), 1);
+    EXPECT_EQ(real({"is_add_rowmode", 2}), 0);
+}
+
+// ---- tolerances and limits lp_solve cannot work with
+
+namespace {
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+// The delivery plan of examples/mip.kx: integer, binary and a set; optimum 335.
+void build_delivery_plan(kestrix_host::plugin &host, double h) {
+    const std::vector<std::vector<value>> calls = {
+        {"set_verbose", h, 1},
+        {"set_obj_fn", h, std::vector<double>{50, 60, 5, 4, 2.5}},
+        {"add_constraint", h, std::vector<double>{0, 0, 1, 1, 1}, 2, 30},
+        {"add_constraint", h, std::vector<double>{8, 0, -1, -1, -1}, 2, 0},
+        {"add_constraint", h, std::vector<double>{0, -40, 0, 0, 1}, 1, 0},
+        {"set_upbo", h, std::vector<double>{10, 1, 40, 20, 40}},
+        {"set_int", h, 1, 1},
+        {"set_binary", h, 2, 1},
+        {"add_SOS", h, "one_supplier", 1, 1, std::vector<double>{3, 4, 5}, std::vector<double>{1, 2, 3}},
+    };
+    for (const auto &args : calls) host.call(args);
+}
+
+// What solve answers, and the objective: "status objective".
+std::string solved(kestrix_host::plugin &host, double h) {
+    call_result status = host.call({"solve", h});
+    call_result objective = host.call({"get_objective", h});
+    if (!status.ok() || !objective.ok()) return status.error + objective.error;
+    std::ostringstream text;
+    text << status[0].real() << " " << objective[0].real();
+    return text.str();
+}
+
+}  // namespace
+
+TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
+    const struct {
+        const char *set;
+        const char *get;
+        std::vector<double> refused;
+        double taken;
+    } settings[] = {
+        {"set_negrange", "get_negrange", {0, -0.0, 1e-30, 1, inf, nan}, -inf},
+        {"set_epsint", "get_epsint", {0, -0.0, -1, 1e-30, 2.2e-16, 0.2, 0.5, inf, -inf, nan}, 1e-15},
+        {"set_epsb", "get_epsb", {-1e-9, -inf, 0.005, 0.5, 2, inf, nan}, 0.002},
+        {"set_epsd", "get_epsd", {-1e-9, -inf, 0.005, 0.5, 2, 8, inf, nan}, 1e-11},
+        {"set_epsel", "get_epsel", {-1e-9, 0.005, 1, inf, nan}, 1e-11},
+        {"set_epspivot", "get_epspivot", {-1, 0.005, 0.5, inf, nan}, 1e-6},
+        {"set_epsperturb", "get_epsperturb", {-1e-9, -inf, nan}, inf},
+        {"set_infinite", "get_infinite", {nan}, inf},
+        {"set_obj_bound", "get_obj_bound", {nan}, -inf},
+        {"set_break_at_value", "get_break_at_value", {nan}, 7},
+        {"set_scalelimit", "get_scalelimit", {nan}, 3},
+    };
+    for (const auto &s : settings) {
+        double h = make_model(0, 1);
+        double before = real({s.get, h});
+        for (double v : s.refused) {
+            EXPECT_EQ(ok({s.set, h, v}).created(), 0);
+            EXPECT_EQ(real({s.get, h}), before) << s.set << " " << v;
+        }
+        ok({s.set, h, s.taken});
+        EXPECT_EQ(real({s.get, h}), s.taken) << s.set;
+    }
+    double h = make_model(0, 1);
+    // The least-degenerate crash basis lost lp_solve's memory on every solve
+    // (memcheck and the sanitizer build see it).
+    ok({"set_basiscrash", h, 3});
+    EXPECT_EQ(real({"get_basiscrash", h}), 0);
+    ok({"set_verbose", h, 1});
+    EXPECT_EQ(real({"solve", h}), 0);
+    ok({"set_basiscrash", h, 2});
+    EXPECT_EQ(real({"get_basiscrash", h}), 2);
+    ok({"set_bb_depthlimit", h, 1});
+    EXPECT_EQ(real({"get_bb_depthlimit", h}), -50);
+    ok({"set_bb_depthlimit", h, 2});
+    EXPECT_EQ(real({"get_bb_depthlimit", h}), 2);
+    for (double absolute : {1, 0}) {
+        double before = real({"get_mip_gap", h, absolute});
+        for (double gap : {-1e-9, -inf, nan}) {
+            ok({"set_mip_gap", h, absolute, gap});
+            EXPECT_EQ(real({"get_mip_gap", h, absolute}), before) << absolute << " " << gap;
+        }
+        ok({"set_mip_gap", h, absolute, inf});
+        EXPECT_EQ(real({"get_mip_gap", h, absolute}), inf);
+    }
+}
+
+// Each of these made solve run forever (negrange: splitting columns, its
+// memory growing without end), or answer a wrong optimum (a depth limit of 1:
+// 307.5, with a fractional number of trucks).
+TEST_F(lp_solve_edges, solve_ends_with_the_optimum_after_a_refused_setting) {
+    const struct {
+        const char *set;
+        double value;
+    } refused[] = {{"set_negrange", 0}, {"set_negrange", 1},  {"set_negrange", nan}, {"set_epsint", 0},
+                   {"set_epsint", -1},  {"set_epsint", nan},  {"set_epsint", 1e-30}, {"set_epsd", 2},
+                   {"set_epsd", 8},     {"set_epsb", 0.5},    {"set_epspivot", 0.9}, {"set_mip_gap", -1},
+                   {"set_bb_depthlimit", 1}};
+    for (const auto &r : refused) {
+        std::string answer = in_child(30, [&] {
+            double h = host.call({"make_lp", 0, 5})[0].real();
+            build_delivery_plan(host, h);
+            if (std::string(r.set) == "set_mip_gap")
+                host.call({r.set, h, 1, r.value});
+            else
+                host.call({r.set, h, r.value});
+            return solved(host, h);
+        });
+        EXPECT_EQ(answer, "0 335") << r.set << " " << r.value;
+    }
+    // max x subject to 2x <= 3, x integer: with an integer tolerance of 0,
+    // lp_solve answered optimal with x = 0.
+    std::string answer = in_child(30, [&] {
+        double h = host.call({"make_lp", 0, 1})[0].real();
+        host.call({"set_verbose", h, 1});
+        host.call({"set_obj_fn", h, std::vector<double>{1}});
+        host.call({"set_maxim", h});
+        host.call({"add_constraint", h, std::vector<double>{2}, 1, 3});
+        host.call({"set_int", h, 1, 1});
+        host.call({"set_epsint", h, 0});
+        return solved(host, h);
+    });
+    EXPECT_EQ(answer, "0 1");
+}
+
+// ---- model sizes and memory
+
+// make_lp near INT32_MAX rows looped forever, and lp_solve dereferenced the
+// allocations it could not get for larger models.
+TEST_F(lp_solve_edges, models_lp_solve_cannot_size_or_the_process_cannot_hold_are_refused) {
+    std::string answers = in_child(60, [&] {
+        std::string text;
+        const double sizes[][2] = {{2147483646, 0}, {2147483647, 0}, {1e10, 0}, {inf, 0},
+                                   {0, 2147483646}, {2147418112, 1}, {0, 1e9},  {1.5e9, 1e9}};
+        for (const auto &size : sizes) text += host.call({"make_lp", size[0], size[1]}).error + "\n";
+        double h = host.call({"make_lp", 1, 2})[0].real();
+        for (double column : {2147483647.0, 1e9}) {
+            call_result named = host.call({"set_col_name", h, column, "x"});
+            text += named.ok() ? std::to_string(named[0].real()) + "\n" : named.error + "\n";
+        }
+        text += std::to_string(host.call({"get_Ncolumns", h})[0].real()) + " ";
+        text += std::to_string(host.call({"print_handle"})[0].size());
+        return text;
+    });
+    EXPECT_EQ(answers,
+              "make_lp failed\nmake_lp failed\nmake_lp failed\nmake_lp failed\nmake_lp failed\n"
+              "make_lp failed\nOut of memory.\nmake_lp failed\n0.000000\nOut of memory.\n2.000000 1");
+}
+
+// Under an address-space limit a model grows until the next row would not
+// fit: that row is refused with "Out of memory.", the model stays usable.
+TEST_F(lp_solve_edges, growth_past_the_address_space_limit_is_refused) {
+    if (under_sanitizer_or_valgrind()) GTEST_SKIP() << "the tool needs the address space itself";
+    const int columns = 1000000;
+    std::string answer = in_child(120, [&] {
+        double h = host.call({"make_lp", 0, columns})[0].real();
+        host.call({"set_add_rowmode", h, 1});
+        std::vector<double> row(columns, 1.0);
+        std::ifstream statm("/proc/self/statm");
+        double pages = 0;
+        statm >> pages;
+        rlim_t used = static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE));
+        rlimit limit{used + (rlim_t(768) << 20), used + (rlim_t(768) << 20)};
+        setrlimit(RLIMIT_AS, &limit);
+        for (int added = 0; added < 200; ++added) {
+            call_result r = host.call({"add_constraint", h, row, 1, 1});
+            if (!r.ok()) {
+                call_result rows = host.call({"get_Nrows", h});
+                return r.error + " after " + std::to_string(added) + " rows: " +
+                       std::to_string(static_cast<int>(rows[0].real()));
+            }
+        }
+        return std::string("never refused");
+    });
+    EXPECT_EQ(answer.substr(0, 20), "Out of memory. after") << answer;
+    EXPECT_NE(answer.find(" rows: "), std::string::npos) << answer;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -23,6 +24,15 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// An address-space limit breaks the sanitizers' own memory.
+bool under_address_space_tool() {
+#if defined(__SANITIZE_ADDRESS__)
+    return true;
+#else
+    return false;
+#endif
+}
 
 struct run_result {
     int status = -1;
@@ -45,6 +55,7 @@ void write_file(const fs::path &path, const std::string &text) {
 class runner : public ::testing::Test {
 protected:
     fs::path folder;
+    rlim_t address_space_limit = 0;  // for kestrix-run, when set
 
     void SetUp() override {
         std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
@@ -70,6 +81,10 @@ protected:
             int out = open((folder / "stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             int err = open((folder / "stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (in < 0 || out < 0 || err < 0 || chdir(cwd.c_str()) != 0) _exit(127);
+            if (address_space_limit) {
+                rlimit limit{address_space_limit, address_space_limit};
+                setrlimit(RLIMIT_AS, &limit);
+            }
             dup2(in, 0);
             dup2(out, 1);
             dup2(err, 2);
@@ -217,6 +232,66 @@ TEST_F(runner, script_faults_name_the_place_and_stop_the_script) {
         EXPECT_EQ(r.out, "x = 1\n") << c.last_line;
         EXPECT_EQ(r.err, std::string(c.message) + "\n") << c.last_line;
     }
+}
+
+// Values nest at most 256 deep: deeper ones used to overflow the stack.
+TEST_F(runner, nesting_past_256_is_a_fault_of_the_script) {
+    auto nested = [](int depth, const std::string &open, const std::string &close) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += open;
+        text += "1";
+        for (int i = 0; i < depth; ++i) text += close;
+        return text;
+    };
+    EXPECT_EQ(shown("y = " + nested(256, "[", "]") + "\n"), "y = 1\n");
+    const struct {
+        std::string line;
+        const char *message;
+    } cases[] = {
+        {"y = " + nested(15000, "[", "]"), "script.kx:2:261: syntax error: values nest more than 256 deep"},
+        {"y = " + nested(300, "int(", ")"), "script.kx:2:1029: syntax error: values nest more than 256 deep"},
+    };
+    for (const auto &c : cases) {
+        run_result r = run_script("x = 1\n" + c.line + "\nafter = 2\n");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "x = 1\n");
+        EXPECT_EQ(r.err, std::string(c.message) + "\n");
+    }
+}
+
+// A value the memory cannot hold, or a host value cannot describe, is a
+// fault of the script at its line; the runner used to abort.
+TEST_F(runner, out_of_memory_and_oversize_are_faults_of_the_script) {
+    // 2^27 characters, then sixteen of them side by side: 2^31 columns.
+    std::string doubling = "a = 'x';\n";
+    for (int i = 0; i < 27; ++i) doubling += "a = [a a];\n";
+    run_result r = run_script(doubling + "b = [a a a a a a a a a a a a a a a a];\nafter = 2\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script.kx:29:36: a matrix has at most 2147483647 columns\n");
+
+    if (under_address_space_tool()) GTEST_SKIP() << "the sanitizer needs the address space itself";
+    std::string elements;
+    for (int i = 0; i < 20000000; ++i) elements += "1 ";
+    address_space_limit = rlim_t(512) << 20;
+    r = run_script("x = 1\ny = [" + elements + "]\nafter = 2\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "x = 1\n");
+    EXPECT_EQ(r.err, "script.kx:2: out of memory\n");
+}
+
+// What cannot be read as a script text: exit status 2 and why.
+TEST_F(runner, an_unreadable_script_exits_2_with_the_reason) {
+    fs::create_directory(folder / "dir.kx");
+    run_result r = run({"dir.kx"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kestrix-run: cannot read dir.kx: Is a directory\n");
+    r = run({"/dev/zero"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "kestrix-run: cannot read /dev/zero: not a text: a NUL byte on line 1\n");
+    r = run_script(std::string("x = 1\ny = 2\0\n", 13));
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, "x = 1\n");
+    EXPECT_EQ(r.err, "kestrix-run: cannot read script.kx: not a text: a NUL byte on line 2\n");
 }
 
 TEST_F(runner, a_kestrix_error_stops_the_script_at_the_line_of_its_statement) {

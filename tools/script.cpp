@@ -1,6 +1,7 @@
 #include "script.h"
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -47,6 +48,35 @@ std::size_t number_length(const std::string &line, std::size_t start, int line_n
 }
 
 }  // namespace
+
+// ---- reading lines
+
+bool read_line(std::istream &input, std::string &line, int line_number) {
+    line.clear();
+    if (!input.good()) return false;
+    std::streambuf *text = input.rdbuf();
+    for (;;) {
+        int c;
+        errno = 0;
+        try {
+            c = text->sbumpc();  // a file's read error throws here
+        } catch (const std::exception &) {
+            input.setstate(std::ios::badbit);
+            throw script_unreadable(errno ? std::strerror(errno) : "read error");
+        }
+        if (c == std::char_traits<char>::eof()) {
+            input.setstate(std::ios::eofbit);
+            return !line.empty();
+        }
+        if (c == '\n') return true;
+        if (c == '\0')
+            throw script_unreadable("not a text: a NUL byte on line " + std::to_string(line_number));
+        if (line.size() == longest_line)
+            throw script_unreadable("line " + std::to_string(line_number) + " is longer than " +
+                                    std::to_string(longest_line) + " characters");
+        line.push_back(static_cast<char>(c));
+    }
+}
 
 // ---- lexer
 
@@ -240,6 +270,17 @@ private:
         expect(')');
     }
 
+    // Counts the matrices and conversions open around the value being parsed.
+    struct nesting {
+        explicit nesting(parser &p, position where) : p_(p) {
+            if (++p_.depth_ > deepest_nesting)
+                throw script_error(where, "values nest more than " + std::to_string(deepest_nesting) +
+                                              " deep");
+        }
+        ~nesting() { --p_.depth_; }
+        parser &p_;
+    };
+
     expression parse_expression() {
         const token &t = next();
         expression e = node(expression::kind_t::number, t.where);
@@ -271,6 +312,7 @@ private:
         } else if (name == "nan" || name == "NaN") {
             e.number_value = std::numeric_limits<double>::quiet_NaN();
         } else if (name == "int" || name == "float") {
+            nesting level(*this, t.where);
             e.kind = name == "int" ? expression::kind_t::to_int : expression::kind_t::to_float;
             expect('(');
             e.operand.push_back(parse_expression());
@@ -299,6 +341,7 @@ private:
 
     // Elements apart by commas or blanks, rows by ';' or line ends; empty rows vanish.
     expression parse_matrix(const token &open) {
+        nesting level(*this, open.where);
         expression e = node(expression::kind_t::matrix, open.where);
         std::vector<expression> row;
         for (;;) {
@@ -324,6 +367,7 @@ private:
 
     const std::vector<token> &tokens_;
     std::size_t pos_ = 0;
+    int depth_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // A statement is one line, or several while a matrix bracket stays open.
 #pragma once
 
+#include <istream>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -21,6 +22,21 @@ struct script_error : std::runtime_error {
         : std::runtime_error(message), where(where) {}
     position where;
 };
+
+// Script text that cannot be read: a read error, a NUL byte (not a text), a
+// line past the longest one taken.
+struct script_unreadable : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+constexpr std::size_t longest_line = std::size_t(1) << 28;
+
+// The next line of input without its line feed; false at the end of the
+// text. Throws script_unreadable.
+bool read_line(std::istream &input, std::string &line, int line_number);
+
+// Matrices and int() and float() nest at most this deep.
+constexpr int deepest_nesting = 256;
 
 struct token {
     enum class kind_t { number, text, name, symbol, line_end } kind;

@@ -2,7 +2,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <deque>
+#include <new>
+#include <stdexcept>
 
 #include "display.h"
 #include "interrupts.h"
@@ -55,7 +59,15 @@ int session::run(std::istream &input, bool interactive) {
             std::fflush(stdout);
             interrupted = !wait_for_input();
         }
-        if (!interrupted && !std::getline(input, line)) {
+        bool at_end = false;
+        try {
+            if (!interrupted) at_end = !read_line(input, line, line_number);
+        } catch (const script_unreadable &e) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "kestrix-run: cannot read %s: %s\n", source_.c_str(), e.what());
+            return cannot_read;
+        }
+        if (at_end) {
             if (!interactive || !take_interrupt()) break;
             input.clear();
             std::clearerr(stdin);
@@ -71,12 +83,20 @@ int session::run(std::istream &input, bool interactive) {
         bool succeeded = true;
         try {
             lex.add_line(line, line_number);
+            if (lex.statement_complete()) succeeded = run_tokens(lex.take_statement());
         } catch (const script_error &e) {
             report(e.where, std::string("syntax error: ") + e.what());
             lex.take_statement();
             succeeded = false;
+        } catch (const std::bad_alloc &) {
+            report({line_number, 0}, "out of memory");
+            lex.take_statement();
+            succeeded = false;
+        } catch (const std::length_error &) {
+            report({line_number, 0}, "out of memory");
+            lex.take_statement();
+            succeeded = false;
         }
-        if (succeeded && lex.statement_complete()) succeeded = run_tokens(lex.take_statement());
         if (!succeeded && !interactive) return 1;
     }
     if (interactive) std::fputs("\n", stdout);
@@ -145,15 +165,17 @@ bool session::run_call(const statement &s) {
     return true;
 }
 
+const value &session::variable(const expression &e) const {
+    auto found = variables_.find(e.text);
+    if (found == variables_.end()) throw script_error(e.where, "unknown variable '" + e.text + "'");
+    return found->second;
+}
+
 value session::evaluate(const expression &e) {
     switch (e.kind) {
         case expression::kind_t::number: return value(e.number_value);
         case expression::kind_t::text: return value(e.text);
-        case expression::kind_t::variable: {
-            auto found = variables_.find(e.text);
-            if (found == variables_.end()) throw script_error(e.where, "unknown variable '" + e.text + "'");
-            return found->second;
-        }
+        case expression::kind_t::variable: return variable(e);
         case expression::kind_t::matrix: return concatenate(e);
         case expression::kind_t::to_int:
         case expression::kind_t::to_float: return convert(e);
@@ -162,26 +184,25 @@ value session::evaluate(const expression &e) {
 }
 
 // Elements side by side need as many rows, rows of elements as many columns;
-// empty elements drop out.
+// empty elements drop out. Variables are used where they stand, not copied.
 value session::concatenate(const expression &matrix) {
-    std::vector<std::vector<value>> grid;
+    std::vector<std::vector<const value *>> grid;
     std::vector<std::vector<position>> places;
+    std::deque<value> computed;
     int type = 0;
-    value first_empty = value::empty(0, 0);
-    bool any_empty = false;
+    const value *first_empty = nullptr;
     for (const std::vector<expression> &row : matrix.rows) {
         grid.emplace_back();
         places.emplace_back();
         for (const expression &e : row) {
-            value v = evaluate(e);
-            if (v.size() == 0) {
-                if (!any_empty) first_empty = v;
-                any_empty = true;
+            const value *v = e.kind == expression::kind_t::variable ? &variable(e) : &computed.emplace_back(evaluate(e));
+            if (v->size() == 0) {
+                if (!first_empty) first_empty = v;
                 continue;
             }
-            if (type && (type == VT_CHAR) != (v.type() == VT_CHAR))
+            if (type && (type == VT_CHAR) != (v->type() == VT_CHAR))
                 throw script_error(e.where, "a matrix cannot mix texts and numbers");
-            type = type ? common_type(type, v.type()) : v.type();
+            type = type ? common_type(type, v->type()) : v->type();
             grid.back().push_back(v);
             places.back().push_back(e.where);
         }
@@ -190,48 +211,55 @@ value session::concatenate(const expression &matrix) {
             places.pop_back();
         }
     }
-    if (grid.empty()) return first_empty;
+    if (grid.empty()) return first_empty ? *first_empty : value::empty(0, 0);
 
-    int total_rows = 0, total_cols = 0;
+    // A host value has at most INT32_MAX rows and columns.
+    auto fits = [&](int64_t count, position where, const char *what) {
+        if (count > INT32_MAX)
+            throw script_error(where, std::string("a matrix has at most 2147483647 ") + what);
+    };
+    int64_t total_rows = 0, total_cols = 0;
     for (std::size_t i = 0; i < grid.size(); ++i) {
-        int width = 0;
+        int64_t width = 0;
         for (std::size_t j = 0; j < grid[i].size(); ++j) {
-            if (grid[i][j].rows() != grid[i][0].rows())
+            if (grid[i][j]->rows() != grid[i][0]->rows())
                 throw script_error(places[i][j], "elements side by side differ in rows: " +
-                                                     std::to_string(grid[i][0].rows()) + " and " +
-                                                     std::to_string(grid[i][j].rows()));
-            width += grid[i][j].cols();
+                                                     std::to_string(grid[i][0]->rows()) + " and " +
+                                                     std::to_string(grid[i][j]->rows()));
+            width += grid[i][j]->cols();
+            fits(width, places[i][j], "columns");
         }
         if (i > 0 && width != total_cols)
             throw script_error(places[i][0], "rows of a matrix differ in width: " +
                                                  std::to_string(total_cols) + " and " +
                                                  std::to_string(width) + " columns");
         total_cols = width;
-        total_rows += grid[i][0].rows();
+        total_rows += grid[i][0]->rows();
+        fits(total_rows, places[i][0], "rows");
     }
 
-    std::size_t count = static_cast<std::size_t>(total_rows) * total_cols;
+    std::size_t count = static_cast<std::size_t>(total_rows) * static_cast<std::size_t>(total_cols);
     std::vector<double> numbers(type == VT_CHAR ? 0 : count);
     std::string characters(type == VT_CHAR ? count : 0, ' ');
-    int top = 0;
-    for (const std::vector<value> &row : grid) {
-        int left = 0;
-        for (const value &block : row) {
-            std::string text = type == VT_CHAR ? block.text() : std::string();
-            for (int j = 0; j < block.cols(); ++j)
-                for (int i = 0; i < block.rows(); ++i) {
-                    std::size_t from = i + static_cast<std::size_t>(j) * block.rows();
-                    std::size_t to = top + i + static_cast<std::size_t>(left + j) * total_rows;
+    std::size_t top = 0;
+    for (const std::vector<const value *> &row : grid) {
+        std::size_t left = 0;
+        for (const value *block : row) {
+            std::string text = type == VT_CHAR ? block->text() : std::string();
+            for (int j = 0; j < block->cols(); ++j)
+                for (int i = 0; i < block->rows(); ++i) {
+                    std::size_t from = i + static_cast<std::size_t>(j) * block->rows();
+                    std::size_t to = top + i + (left + j) * static_cast<std::size_t>(total_rows);
                     if (type == VT_CHAR)
                         characters[to] = text[from];
                     else
-                        numbers[to] = block.at(from);
+                        numbers[to] = block->at(from);
                 }
-            left += block.cols();
+            left += block->cols();
         }
-        top += row[0].rows();
+        top += row[0]->rows();
     }
-    return make_value(total_rows, total_cols, type, numbers, characters);
+    return make_value(static_cast<int>(total_rows), static_cast<int>(total_cols), type, numbers, characters);
 }
 
 value session::convert(const expression &e) {

@@ -11,6 +11,8 @@
 
 namespace kestrix_run {
 
+constexpr int cannot_read = 2;
+
 class session {
 public:
     // source names the script in messages ("FILE:LINE: ...").
@@ -18,7 +20,8 @@ public:
 
     // Runs every statement of input. A script stops at its first failure and
     // answers 1; interactive input shows a prompt and goes on after failures.
-    // Answers 0 when the input ran to its end.
+    // Answers 0 when the input ran to its end, cannot_read when it could not
+    // be read.
     int run(std::istream &input, bool interactive);
 
 private:
@@ -26,6 +29,7 @@ private:
     void run_statement(const statement &s);
     bool run_call(const statement &s);
     kestrix_host::value evaluate(const expression &e);
+    const kestrix_host::value &variable(const expression &e) const;
     kestrix_host::value concatenate(const expression &matrix);
     kestrix_host::value convert(const expression &e);  // int() and float()
     void assign(const std::string &name, const kestrix_host::value &v, bool quiet);

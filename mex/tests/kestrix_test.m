@@ -285,8 +285,8 @@ function test_numeric_argument_kinds()
   kestrix('add_constraint', h, int32([0 2]), 1, int32(12));
   kestrix('add_constraint', single(h), single([3 2]), 1, 18);
   check_production_optimum(h);
-  kestrix('set_epsint', h, single(0.25));
-  assert(kestrix('get_epsint', h), 0.25);
+  kestrix('set_epsint', h, single(0.0625));
+  assert(kestrix('get_epsint', h), 0.0625);
   kestrix('set_int', h, logical([0 1]));
   assert([kestrix('is_int', h, 1), kestrix('is_int', h, 2)], [0 1]);
   kestrix('set_int', h, 1, true);

@@ -3,6 +3,7 @@
 #include "building.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "commands.h"
 
@@ -27,7 +28,11 @@ void add_constraint_command() {
     int32_t type = get_constraint_type_arg(3);
     double rh = get_scalar_arg(4);
     sparse_vector row = get_sparse_arg<each_column>(2);
-    *result = add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
+    if (holds_nan(row) || std::isnan(rh)) {
+        *result = FALSE;
+        return;
+    }
+    *result = checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
 void add_constraint_pairs_command() {
@@ -35,8 +40,8 @@ void add_constraint_pairs_command() {
     int32_t type = get_constraint_type_arg(4);
     double rh = get_scalar_arg(5);
     sparse_vector row = get_sparse_pairs_arg(2, 3);
-    *result = numbers_fit<each_column>(row) &&
-              add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
+    *result = numbers_fit<each_column>(row) && !holds_nan(row) && !std::isnan(rh) &&
+              checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
 // Vector form at two vectors (lower, upper); otherwise column, lower, upper.
@@ -46,13 +51,17 @@ void set_bounds_command() {
         double upper = get_scalar_arg(4);
         double lower = get_scalar_arg(3);
         int32_t column = get_int_arg(2);
-        *result = set_bounds(current_lp, column, lower, upper);
+        *result = std::isnan(lower) || std::isnan(upper) ? FALSE : set_bounds(current_lp, column, lower, upper);
         return;
     }
     double *result = expect_args(3, with_result);
     int n = each_column::count();
     scratch_vector<double> lower = real_arg::all(2, n);
     scratch_vector<double> upper = real_arg::all(3, n);
+    if (real_arg::refused(2) || real_arg::refused(3)) {
+        *result = FALSE;
+        return;
+    }
     *result = set_each(n, [&](int i) { return set_bounds(current_lp, i + 1, lower[i], upper[i]); });
 }
 
@@ -66,7 +75,8 @@ namespace {
 
 // Replaces every column's constraint coefficients from one Nrows x Ncolumns
 // matrix; each column is stored together with its objective coefficient, so
-// the objective function stays as it was.
+// the objective function stays as it was. Every column is read before any is
+// stored, so that a NaN anywhere changes nothing.
 void set_whole_matrix() {
     const value_descriptor *matrix = arg_value(2);
     int rows = get_Nrows(current_lp);
@@ -75,20 +85,35 @@ void set_whole_matrix() {
         fail("invalid argument.");
     scratch_vector<double> objective = scratch_array<double>(columns + 1);
     unsigned char status = get_row(current_lp, 0, objective.data());
-    scratch_vector<double> values = scratch_array<double>(rows + 1);
-    scratch_vector<int32_t> numbers = scratch_array<int32_t>(rows + 1);
+    // Column c's entries, its objective coefficient first when nonzero, are
+    // entries from starts[c - 1] up to starts[c].
+    scratch_vector<std::size_t> starts = scratch_array<std::size_t>(columns + 1);
+    std::size_t capacity = static_cast<std::size_t>(rows) + 1, used = 0;
+    double *values = scratch_buffer<double>(capacity);
+    int32_t *numbers = scratch_buffer<int32_t>(capacity);
+    for (int column = 1; column <= columns && status; ++column) {
+        if (capacity - used < static_cast<std::size_t>(rows) + 1) {
+            capacity = 2 * capacity + rows + 1;
+            double *grown_values = scratch_buffer<double>(capacity);
+            int32_t *grown_numbers = scratch_buffer<int32_t>(capacity);
+            std::copy_n(values, used, grown_values);
+            std::copy_n(numbers, used, grown_numbers);
+            values = grown_values;
+            numbers = grown_numbers;
+        }
+        if (objective[column] != 0) {
+            values[used] = objective[column];
+            numbers[used++] = 0;
+        }
+        used += get_sparse_vector_arg(2, values + used, numbers + used, 1, rows, column);
+        starts[column] = used;
+    }
+    if (status && holds_nan(values, used)) status = FALSE;
     if (status) {
         status = set_each(columns, [&](int i) {
-            int column = i + 1;
-            int count = 0;
-            if (objective[column] != 0) {
-                values[0] = objective[column];
-                numbers[0] = 0;
-                count = 1;
-            }
-            count += get_sparse_vector_arg(2, values.data() + count, numbers.data() + count, 1, rows,
-                                           column);
-            return set_columnex(current_lp, column, count, values.data(), numbers.data());
+            std::size_t first = starts[i];
+            return set_columnex(current_lp, i + 1, static_cast<int>(starts[i + 1] - first), values + first,
+                                numbers + first);
         });
     }
     *expect_args(2, with_result) = status;
@@ -103,7 +128,7 @@ void set_mat_command() {
     double value = get_scalar_arg(4);
     int32_t column = get_int_arg(3);
     int32_t row = get_int_arg(2);
-    *result = set_mat(current_lp, row, column, value);
+    *result = std::isnan(value) ? FALSE : set_mat(current_lp, row, column, value);
 }
 
 void add_SOS_command() {
@@ -117,7 +142,7 @@ void add_SOS_command() {
         fail("add_SOS: sosvars and weights vector must have same size.");
     int32_t priority = get_int_arg(4);
     int32_t sostype = get_int_arg(3);
-    *result = checked_add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
+    *result = holds_nan(6) ? 0 : checked_add_SOS(current_lp, msg_buf, sostype, priority, count, sosvars.data(), weights.data());
 }
 
 // Basis entries go from array element 1; with the nonbasic flag the array
@@ -137,5 +162,5 @@ void set_rh_vec_command() {
     int rows = get_Nrows(current_lp);
     scratch_vector<double> rh = scratch_array<double>(rows + 1);
     get_real_vector_arg(2, rh.data(), 1, rows, true);
-    set_rh_vec(current_lp, rh.data());
+    if (!holds_nan(2)) set_rh_vec(current_lp, rh.data());
 }

@@ -14,7 +14,8 @@
 #include "ranges.h"
 
 // ---- what one element is: read alone (argument k), read as a whole vector of
-// exactly n, and passed to lp_solve
+// exactly n, whether argument k holds a value lp_solve must never get (NaN),
+// and passed to lp_solve
 
 struct real_arg {
     static double one(int k) { return get_scalar_arg(k); }
@@ -23,6 +24,7 @@ struct real_arg {
         get_real_vector_arg(k, v.data(), 0, n, true);
         return v;
     }
+    static bool refused(int k) { return holds_nan(k); }
     static double pass(double element) { return element; }
 };
 
@@ -33,12 +35,14 @@ struct integer_arg {
         get_int_vector_arg(k, v.data(), 0, n, true);
         return v;
     }
+    static bool refused(int) { return false; }
     static int32_t pass(int32_t element) { return element; }
 };
 
 struct flag_arg {
     static MYBOOL one(int k) { return get_flag_arg(k); }
     static scratch_vector<int32_t> all(int k, int n) { return integer_arg::all(k, n); }
+    static bool refused(int) { return false; }
     static MYBOOL pass(int32_t element) { return to_flag(element); }
 };
 
@@ -49,6 +53,7 @@ struct name_arg {
         return msg_buf;
     }
     static name_list all(int k, int n) { return get_string_list_arg(k, n); }
+    static bool refused(int) { return false; }
     static char *pass(const std::pmr::string &element) {
         copy_list_entry(element, msg_buf, msg_buf_size);
         return msg_buf;
@@ -82,7 +87,7 @@ template <auto lp_call, typename Range>
 void sparse_vector_command() {
     double *result = expect_args(2, with_result);
     sparse_vector v = get_sparse_arg<Range>(2);
-    *result = lp_call(current_lp, v.count, v.values, v.numbers);
+    *result = holds_nan(v) ? FALSE : lp_call(current_lp, v.count, v.values, v.numbers);
 }
 
 // The handle, a row or column number and a vector, read vector first:
@@ -92,7 +97,7 @@ void numbered_sparse_vector_command() {
     double *result = expect_args(3, with_result);
     sparse_vector v = get_sparse_arg<Range>(3);
     int32_t number = get_int_arg(2);
-    *result = lp_call(current_lp, number, v.count, v.values, v.numbers);
+    *result = holds_nan(v) ? FALSE : lp_call(current_lp, number, v.count, v.values, v.numbers);
 }
 
 // ---- lp_solve's own sparse form: values and their row or column numbers
@@ -115,7 +120,7 @@ template <auto lp_call, typename Range>
 void pairs_command() {
     double *result = expect_args(3, with_result);
     sparse_vector v = get_sparse_pairs_arg(2, 3);
-    *result = numbers_fit<Range>(v) && lp_call(current_lp, v.count, v.values, v.numbers);
+    *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, v.count, v.values, v.numbers);
 }
 
 // The handle, a row or column number and the pairs, read pairs first:
@@ -125,7 +130,7 @@ void numbered_pairs_command() {
     double *result = expect_args(4, with_result);
     sparse_vector v = get_sparse_pairs_arg(3, 4);
     int32_t number = get_int_arg(2);
-    *result = numbers_fit<Range>(v) && lp_call(current_lp, number, v.count, v.values, v.numbers);
+    *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, number, v.count, v.values, v.numbers);
 }
 
 // An ex name takes the pairs form at its own argument count (the handle
@@ -144,7 +149,7 @@ void set_one_command() {
     double *result = expect_args(3, with_result);
     auto value = Element::one(3);
     int32_t number = get_int_arg(2);
-    *result = lp_call(current_lp, number, value);
+    *result = Element::refused(3) ? FALSE : lp_call(current_lp, number, value);
 }
 
 // The handle alone and one vector sets every element; any other count is the
@@ -154,6 +159,10 @@ void vector_or_single_command() {
     if (call.arg_count != 3) return set_one_command<lp_call, Element>();
     double *result = expect_args(2, with_result);
     auto elements = Element::all(2, Range::count());
+    if (Element::refused(2)) {
+        *result = FALSE;
+        return;
+    }
     *result = set_each(static_cast<int>(elements.size()), [&](int i) {
         return lp_call(current_lp, Range::first + i, Element::pass(elements[i]));
     });
@@ -164,7 +173,7 @@ template <auto lp_call, typename Range>
 void dense_vector_command() {
     double *result = expect_args(2, with_result);
     scratch_vector<double> array = real_arg::all(2, Range::count());
-    *result = lp_call(current_lp, array.data());
+    *result = real_arg::refused(2) ? 0 : lp_call(current_lp, array.data());
 }
 
 // ---- plain commands: a result only where lp_solve answers one

@@ -8,6 +8,7 @@
 #include "../gateway/gateway.h"
 #include "../handles/registry.h"
 #include "commands.h"
+#include "model_files.h"
 
 int arg_count_of_form(int fewest, int most) {
     int given = call.arg_count - 1;
@@ -56,7 +57,7 @@ lprec *read_mps_arguments(int count) {
     char file_name[file_name_size];
     get_whole_string_arg(1, file_name, file_name_size);
     int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
-    return read_MPS(file_name, mps_options(verbosity));
+    return read_mps_file(file_name, mps_options(verbosity), false);
 }
 
 // Reads the verbosity before the file name, so a call with both wrong reports
@@ -65,7 +66,7 @@ lprec *read_freemps_arguments(int count) {
     char file_name[file_name_size];
     int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
     get_whole_string_arg(1, file_name, file_name_size);
-    return read_freeMPS(file_name, mps_options(verbosity));
+    return read_mps_file(file_name, mps_options(verbosity), true);
 }
 
 // An empty or omitted data name reaches the XLI as a null pointer.

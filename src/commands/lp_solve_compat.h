@@ -3,9 +3,12 @@
 // ought to refuse. Each wrapper keeps the signature of the call it replaces.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include <lpsolve/lp_lib.h>
+
+#include "model_size.h"
 
 // lp_solve 5.5 renamed 5.1's set_free and is_free to set_unbounded and
 // is_unbounded.
@@ -14,14 +17,25 @@ inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, 
 
 // lp_solve 5.5.2.5 reads and writes outside its column arrays for a column
 // number outside 1..Ncolumns instead of refusing it: answer its refusal.
+// Replacing a column or row can add nonzeros: the memory is checked first.
 inline MYBOOL checked_set_columnex(lprec *lp, int column, int count, REAL *values, int *rows) {
     if (column < 1 || column > get_Ncolumns(lp)) return FALSE;
+    ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
     return set_columnex(lp, column, count, values, rows);
 }
+inline MYBOOL __WINAPI checked_set_rowex(lprec *lp, int row, int count, REAL *values, int *columns) {
+    ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
+    return set_rowex(lp, row, count, values, columns);
+}
 
-// lp_solve 5.5.2.5 writes before its name arrays for a negative column number.
+// lp_solve 5.5.2.5 writes before its name arrays for a negative column number;
+// for one past the last column it adds columns up to that number.
 inline MYBOOL checked_set_col_name(lprec *lp, int column, char *name) {
     if (column < 0) return FALSE;
+    if (column > get_Ncolumns(lp)) {
+        if (!dimensions_fit(get_Nrows(lp), column)) return FALSE;
+        ensure_memory_for(get_Nrows(lp), column, get_nonzeros(lp));
+    }
     return set_col_name(lp, column, name);
 }
 
@@ -131,11 +145,120 @@ inline void __WINAPI checked_print_duals(lprec *lp) {
 
 // lp_solve 5.5.2.5 takes set members that are not columns (0, negative, past
 // the last column) and later writes the model through them, crashing in its
-// free MPS writer: such a set is refused, as lp_solve refuses a bad set type.
+// free MPS writer; it takes a set without members too, and crashes shifting
+// its columns when the model gains one (add_column, or set_col_name past the
+// last). Such a set is refused, as lp_solve refuses a bad set type.
 inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int count, int *sosvars,
                            REAL *weights) {
+    if (count < 1) return 0;
     int columns = get_Ncolumns(lp);
     for (int i = 0; i < count; ++i)
         if (sosvars[i] < 1 || sosvars[i] > columns) return 0;
     return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
+}
+
+// lp_solve 5.5.2.5 solves a model still in row entry mode from a matrix it
+// has not finished: it answers wrong optima (42 for the production plan
+// whose optimum is 36) and reads memory it never set, which crashed it. The
+// rows are finished first, as set_add_rowmode(lp, FALSE) does.
+inline int __WINAPI checked_solve(lprec *lp) {
+    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    return solve(lp);
+}
+
+// In row entry mode its get_column writes a whole row's worth, Ncolumns + 1
+// values, into the Nrows + 1 of a column: the rows are finished first there
+// too.
+inline MYBOOL __WINAPI checked_get_column(lprec *lp, int column, REAL *values) {
+    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    return get_column(lp, column, values);
+}
+
+// ---- tolerances and limits lp_solve cannot work with
+// Found by experiment (README): outside these ranges lp_solve 5.5.2.5's solve
+// never returns (it splits columns or branches forever) or answers wrongly.
+// Such a value is refused, as set_pivoting refuses its crashing rules: the
+// setting stays as it was. NaN lies outside every range.
+
+// Zero or positive: solve splits the model's columns forever.
+inline void __WINAPI checked_set_negrange(lprec *lp, REAL negrange) {
+    if (negrange < 0) set_negrange(lp, negrange);
+}
+
+// Below 1e-15 branch and bound never ends; above 0.1 a fraction passes for
+// an integer (x = 1.5 answered optimal for an integer x).
+inline void __WINAPI checked_set_epsint(lprec *lp, REAL epsint) {
+    if (epsint >= 1e-15 && epsint <= 0.1) set_epsint(lp, epsint);
+}
+
+// The simplex tolerances: negative ones are meaningless (lp_solve takes NaN
+// and every value below 2.2e-16 as 2.2e-16, a negative pivot tolerance
+// changes the optimum); from 0.005 up solve answers a wrong optimum,
+// infeasible or a numerical failure for feasible models, and from 0.5 up it
+// never returns.
+inline bool is_simplex_tolerance(REAL tolerance) { return tolerance >= 0 && tolerance <= 0.002; }
+inline void __WINAPI checked_set_epsb(lprec *lp, REAL epsb) {
+    if (is_simplex_tolerance(epsb)) set_epsb(lp, epsb);
+}
+inline void __WINAPI checked_set_epsd(lprec *lp, REAL epsd) {
+    if (is_simplex_tolerance(epsd)) set_epsd(lp, epsd);
+}
+inline void __WINAPI checked_set_epsel(lprec *lp, REAL epsel) {
+    if (is_simplex_tolerance(epsel)) set_epsel(lp, epsel);
+}
+inline void __WINAPI checked_set_epspivot(lprec *lp, REAL epspivot) {
+    if (is_simplex_tolerance(epspivot)) set_epspivot(lp, epspivot);
+}
+
+// Not negative; any size works, infinity included.
+inline void __WINAPI checked_set_epsperturb(lprec *lp, REAL epsperturb) {
+    if (epsperturb >= 0) set_epsperturb(lp, epsperturb);
+}
+
+// Not negative (a negative gap ends branch and bound before any solution);
+// infinity stops at the first solution found.
+inline void checked_set_mip_gap(lprec *lp, MYBOOL absolute, REAL gap) {
+    if (gap >= 0) set_mip_gap(lp, absolute, gap);
+}
+
+// With the least-degenerate crash basis every solve loses 8 bytes of
+// lp_solve's memory (found by the fuzzer): refused, the setting stays.
+inline void __WINAPI checked_set_basiscrash(lprec *lp, int mode) {
+    if (mode != CRASH_LEASTDEGENERATE) set_basiscrash(lp, mode);
+}
+
+// A depth limit of 1 stops branch and bound at the relaxation, which
+// lp_solve then answers as the optimum, fractions and all (x = 1.5 for an
+// integer x).
+inline void __WINAPI checked_set_bb_depthlimit(lprec *lp, int limit) {
+    if (limit != 1) set_bb_depthlimit(lp, limit);
+}
+
+// Any number, infinity included, but NaN: a NaN infinity makes every answer
+// NaN, a NaN objective bound fails every solve of a MIP.
+template <void(__WINAPI *set)(lprec *, REAL)>
+void __WINAPI refusing_nan(lprec *lp, REAL value) {
+    if (!std::isnan(value)) set(lp, value);
+}
+
+// ---- model sizes lp_solve cannot hold (model_size.h)
+
+inline lprec *__WINAPI checked_make_lp(int rows, int columns) {
+    if (!dimensions_fit(rows, columns)) return nullptr;
+    ensure_memory_for(rows, columns, 0);
+    return make_lp(rows, columns);
+}
+
+inline MYBOOL checked_add_constraintex(lprec *lp, int count, REAL *row, int *columns, int type, REAL rh) {
+    int rows = get_Nrows(lp) + 1;
+    if (!dimensions_fit(rows, get_Ncolumns(lp))) return FALSE;
+    ensure_memory_for(rows, get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
+    return add_constraintex(lp, count, row, columns, type, rh);
+}
+
+inline MYBOOL __WINAPI checked_add_columnex(lprec *lp, int count, REAL *column, int *rows) {
+    int columns = get_Ncolumns(lp) + 1;
+    if (!dimensions_fit(get_Nrows(lp), columns)) return FALSE;
+    ensure_memory_for(get_Nrows(lp), columns, static_cast<int64_t>(get_nonzeros(lp)) + count);
+    return add_columnex(lp, count, column, rows);
 }

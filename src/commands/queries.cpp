@@ -69,7 +69,7 @@ void get_column_command() {
     expect_args(2, no_result);
     int column = get_int_arg(2);
     double *result = create_real_result(get_Nrows(current_lp) + 1, 1, 0);
-    MYBOOL status = get_column(current_lp, column, result);
+    MYBOOL status = checked_get_column(current_lp, column, result);
     create_status_result(status, 1);
 }
 

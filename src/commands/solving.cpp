@@ -131,7 +131,7 @@ void solve_command() {
     int code;
     {
         solve_interrupts interrupts(current_lp);
-        code = solve(current_lp);
+        code = checked_solve(current_lp);
     }
     *result = code;
     if (!is_silent(code) && get_verbose(current_lp) > 3) print_message("%s", outcome_text(code));

@@ -72,7 +72,7 @@ int collect_nonzeros(const T *elements, int n, double *values, int32_t *indices,
     int count = 0;
     auto keep = [&](int i) {
         double e = elements[i];
-        if (e != 0.0 && e == e) {  // zeros, -0.0 and NaN are left out
+        if (e != 0.0) {  // zeros and -0.0 are left out
             values[count] = e;
             indices[count] = index_base + i;
             ++count;
@@ -114,6 +114,20 @@ const value_descriptor *pairs_vector_arg(int k) {
     return d;
 }
 
+// Eight elements at a time, so the compiler can test them side by side.
+template <typename T>
+bool any_nan(const T *elements, int64_t n) {
+    int64_t i = 0;
+    for (; i + zero_block <= n; i += zero_block) {
+        bool found = false;
+        for (int j = 0; j < zero_block; ++j) found |= elements[i + j] != elements[i + j];
+        if (found) return true;
+    }
+    for (; i < n; ++i)
+        if (elements[i] != elements[i]) return true;
+    return false;
+}
+
 }  // namespace
 
 sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
@@ -128,6 +142,18 @@ sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
         v.numbers[i] = to_int32(numeric_element(numbers, i));
     }
     return v;
+}
+
+bool holds_nan(const double *values, std::size_t count) {
+    return any_nan(values, static_cast<int64_t>(count));
+}
+
+bool holds_nan(int k) {
+    const value_descriptor *d = arg_value(k);
+    int64_t n = element_count(d);
+    if (d->type == VT_DOUBLE) return any_nan(static_cast<const double *>(d->data), n);
+    if (d->type == VT_FLOAT) return any_nan(static_cast<const float *>(d->data), n);
+    return false;
 }
 
 name_list get_string_list_arg(int k, int count) {

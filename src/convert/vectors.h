@@ -16,7 +16,8 @@ int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact);
 
 // Sparse reader: the nonzero elements of a vector of exactly n numbers
 // (column 0), or of column `column` of a matrix with exactly n rows, as
-// (value, index_base + i) pairs. NaN counts as zero. Returns the pair count.
+// (value, index_base + i) pairs; NaN is not zero and is kept, for the command
+// to refuse. Returns the pair count.
 int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_base, int n,
                           int column);
 
@@ -32,6 +33,13 @@ struct sparse_vector {
 // toward zero), both empty for none. Values and numbers are passed on
 // unchanged; the arrays come from the call arena.
 sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k);
+
+// Whether the numeric argument k, or count values read from one, hold a NaN.
+// NaN never reaches a model or a setting: a command given one answers its
+// refusal and changes nothing.
+bool holds_nan(int k);
+bool holds_nan(const double *values, std::size_t count);
+inline bool holds_nan(const sparse_vector &v) { return holds_nan(v.values, static_cast<std::size_t>(v.count)); }
 
 // A character matrix of exactly count rows, one name a row with trailing
 // white space removed.

@@ -67,7 +67,7 @@ void make_lp_command() {
     double *result = expect_args(2, with_result);
     int32_t rows = get_int_arg(1);
     int32_t columns = get_int_arg(2);
-    *result = register_lp(make_lp(rows, columns), "make_lp failed");
+    *result = register_lp(checked_make_lp(rows, columns), "make_lp failed");
 }
 
 void delete_lp_command() {

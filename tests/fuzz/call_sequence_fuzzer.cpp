@@ -22,7 +22,8 @@ const char *const not_commands[] = {"", "READ_LP", "kestrix", "get_Nrows ", "x"}
 constexpr std::size_t command_total = sizeof all_command_names / sizeof all_command_names[0];
 constexpr std::size_t name_total = command_total + sizeof not_commands / sizeof not_commands[0];
 
-const std::string scratch_dir = "/tmp/kestrix-fuzz";
+// Files the calls write and read, in the fuzzer's working folder.
+const std::string scratch_dir = "scratch";
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
@@ -139,15 +140,29 @@ bool asks_for_an_enormous_model(const std::vector<value> &args) {
     return false;
 }
 
-int live_handle_count() {
+std::vector<double> live_handles() {
     kestrix_host::call_result listed = call({"print_handle"});
-    return listed.ok() ? static_cast<int>(listed[0].size()) : 0;
+    return listed.ok() ? listed[0].reals() : std::vector<double>{};
+}
+
+// A model grown past this many rows and columns (a name set far out, a solve
+// that splits columns) ends the input: beyond it a call tests the machine's
+// memory and time, not the plug-in.
+constexpr double largest_model = 200000;
+
+bool a_model_is_too_large() {
+    for (double h : live_handles()) {
+        kestrix_host::call_result rows = call({"get_Nrows", h});
+        kestrix_host::call_result columns = call({"get_Ncolumns", h});
+        if (rows.ok() && columns.ok() && rows[0].real() + columns[0].real() > largest_model) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    std::system(("mkdir -p " + scratch_dir).c_str());
+    std::system(("rm -rf " + scratch_dir + " && mkdir -p " + scratch_dir).c_str());
     host = new kestrix_host::plugin();
     trace = std::getenv("KESTRIX_FUZZ_TRACE") != nullptr;
     std::atexit(report_calls);
@@ -165,7 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
     for (int calls = 0; calls < 8 && !in.done(); ++calls) {
         std::size_t pick = in.next() % name_total;
         const char *name = pick < command_total ? all_command_names[pick] : not_commands[pick - command_total];
-        int live = live_handle_count();
+        int live = static_cast<int>(live_handles().size());
         std::vector<value> args{value(name)};
         int arg_count = in.next() % 8;
         for (int k = 0; k < arg_count; ++k) args.push_back(argument(in, live));
@@ -174,10 +189,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         ++fuzzed_calls;
         call(args, in.next() % 7);
         host->take_printed();
+        if (a_model_is_too_large()) break;
     }
     // Leave no model behind for the next input.
-    kestrix_host::call_result listed = call({"print_handle"});
-    if (listed.ok())
-        for (double h : listed[0].reals()) call({"delete_lp", h});
+    for (double h : live_handles()) call({"delete_lp", h});
     return 0;
 }

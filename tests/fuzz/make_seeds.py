@@ -1,6 +1,11 @@
 #!/usr/bin/env python3
-"""Writes the fuzzer's seed inputs: call sequences like the test suite's,
-encoded in the byte format the fuzz target decodes."""
+"""Writes the fuzzer's seed inputs into a folder: call sequences like the
+test suite's, encoded in the byte format the fuzz target decodes. With
+--check, says whether the folder holds them as written (it may hold more,
+such as inputs kept from findings) and fails when it does not.
+
+The checked-in corpus is tests/fuzz/corpus: after changing a seed here, run
+tests/fuzz/make_seeds.py tests/fuzz/corpus."""
 import os
 import re
 import sys
@@ -59,8 +64,20 @@ seeds = {
     + call('set_mat', handle(0), names3()) + call('get_Nrows', handle(5)) + call('READ_LP'),
 }
 
-out_dir = sys.argv[1]
-os.makedirs(out_dir, exist_ok=True)
+check = sys.argv[1] == '--check'
+out_dir = sys.argv[-1]
+stale = []
+if not check:
+    os.makedirs(out_dir, exist_ok=True)
 for name, data in seeds.items():
-    with open(os.path.join(out_dir, name), 'wb') as f:
-        f.write(bytes(b % 256 for b in data))
+    encoded = bytes(b % 256 for b in data)
+    path = os.path.join(out_dir, name)
+    if check:
+        if not os.path.exists(path) or open(path, 'rb').read() != encoded:
+            stale.append(name)
+    else:
+        with open(path, 'wb') as f:
+            f.write(encoded)
+if stale:
+    sys.exit('seed corpus %s is out of step with make_seeds.py: %s (run tests/fuzz/make_seeds.py %s)'
+             % (out_dir, ', '.join(stale), out_dir))

@@ -113,22 +113,26 @@ TEST(sparse_reader, reads_one_column_of_a_matrix) {
     EXPECT_EQ(failure_of([&] { get_sparse_vector_arg(0, values, indices, 1, 3, -1); }), "invalid vector.");
 }
 
-TEST(sparse_reader, drops_zeros_negative_zeros_and_nan) {
+// NaN is no zero: it is kept, for the command to refuse.
+TEST(sparse_reader, drops_zeros_and_negative_zeros_and_keeps_nan) {
     internal_call c;
     c.add(1, 4, VT_DOUBLE, std::vector<double>{0.0, -0.0, nan, 0.0});
     c.add(1, 2, VT_CHAR, std::vector<char>{'a', 'b'});
     c.begin();
     double values[4] = {-1, -1, -1, -1};
     int32_t indices[4] = {-1, -1, -1, -1};
-    EXPECT_EQ(get_sparse_vector_arg(0, values, indices, 1, 4, 0), 0);
-    EXPECT_EQ(values[0], -1);
-    EXPECT_EQ(indices[0], -1);
+    EXPECT_EQ(get_sparse_vector_arg(0, values, indices, 1, 4, 0), 1);
+    EXPECT_TRUE(std::isnan(values[0]));
+    EXPECT_EQ(indices[0], 3);
+    EXPECT_EQ(values[1], -1);
+    EXPECT_TRUE(holds_nan(values, 1));
+    EXPECT_FALSE(holds_nan(values + 1, 3));
     EXPECT_EQ(failure_of([&] { get_sparse_vector_arg(1, values, indices, 1, 2, 0); }), "invalid vector.");
 }
 
 // Long vectors are scanned eight elements at a time: blocks whose one
 // nonzero sits at their first or last element, a block holding only -0.0,
-// one whose only nonzero bits are a NaN's, and a tail after the last whole
+// one whose only nonzero element is a NaN, and a tail after the last whole
 // block; read alone, as a column, and as column 2 of a matrix whose column 1
 // is all nonzero.
 TEST(sparse_reader, finds_nonzeros_across_scan_blocks_in_every_element_type) {
@@ -157,13 +161,22 @@ TEST(sparse_reader, finds_nonzeros_across_scan_blocks_in_every_element_type) {
             }
         }
         c.begin();
-        std::vector<double> expected_values{type == VT_INT ? 1.0 : 1.5, 4, 2, -3, 5};
+        // The NaN stays in a double or float vector; as an int32 it was 0.
+        bool with_nan = type != VT_INT;
+        std::vector<int32_t> expected_indices{1, 24, 33, 40, 42};
+        if (with_nan) expected_indices.insert(expected_indices.begin() + 2, 25);
         for (auto [k, column] : {std::pair{0, 0}, std::pair{1, 0}, std::pair{2, 2}}) {
             double values[n];
             int32_t indices[n];
-            ASSERT_EQ(get_sparse_vector_arg(k, values, indices, 1, n, column), 5) << k;
-            EXPECT_EQ(std::vector<double>(values, values + 5), expected_values) << k;
-            EXPECT_EQ(std::vector<int32_t>(indices, indices + 5), (std::vector<int32_t>{1, 24, 33, 40, 42})) << k;
+            int count = static_cast<int>(expected_indices.size());
+            ASSERT_EQ(get_sparse_vector_arg(k, values, indices, 1, n, column), count) << k;
+            std::vector<double> found(values, values + count);
+            if (with_nan) {
+                EXPECT_TRUE(std::isnan(found[2])) << k;
+                found.erase(found.begin() + 2);
+            }
+            EXPECT_EQ(found, (std::vector<double>{type == VT_INT ? 1.0 : 1.5, 4, 2, -3, 5})) << k;
+            EXPECT_EQ(std::vector<int32_t>(indices, indices + count), expected_indices) << k;
         }
     }
 }

@@ -9,6 +9,8 @@
 
 /* lp_solve's callback types as the Windows side declares them. */
 typedef void(WINDOWS_CALL *windows_logfunc)(lprec *lp, void *userhandle, char *buf);
+typedef int(WINDOWS_CALL *windows_read_modeldata)(void *userhandle, char *buf, int max_size);
+typedef int(WINDOWS_CALL *windows_write_modeldata)(void *userhandle, char *buf);
 typedef int(WINDOWS_CALL *windows_abortfunc)(lprec *lp, void *userhandle);
 typedef void(WINDOWS_CALL *windows_msgfunc)(lprec *lp, void *userhandle, int message);
 
@@ -108,4 +110,42 @@ BRIDGE_EXPORT void bridge_put_msgfunc(lprec *lp, windows_msgfunc message, void *
     m->message = message;
     m->message_handle = handle;
     put_msgfunc(lp, message ? native_message : NULL, m, mask);
+}
+
+/* ---- model text through the caller's line functions, for one call */
+
+struct model_data {
+    void *handle;
+    windows_read_modeldata read;
+    windows_write_modeldata write;
+};
+
+static int native_read(void *handle, char *buf, int max_size) {
+    struct model_data *data = handle;
+    return data->read(data->handle, buf, max_size);
+}
+
+static int native_write(void *handle, char *buf) {
+    struct model_data *data = handle;
+    return data->write(data->handle, buf);
+}
+
+BRIDGE_EXPORT lprec *bridge_read_mpsex(void *handle, windows_read_modeldata read, int options) {
+    struct model_data data = {handle, read, NULL};
+    return bridge_adopt(read_mpsex(&data, native_read, options));
+}
+
+BRIDGE_EXPORT lprec *bridge_read_freempsex(void *handle, windows_read_modeldata read, int options) {
+    struct model_data data = {handle, read, NULL};
+    return bridge_adopt(read_freempsex(&data, native_read, options));
+}
+
+BRIDGE_EXPORT MYBOOL bridge_write_lpex(lprec *lp, void *handle, windows_write_modeldata write) {
+    struct model_data data = {handle, NULL, write};
+    return write_lpex(lp, &data, native_write);
+}
+
+BRIDGE_EXPORT MYBOOL bridge_MPS_writefileex(lprec *lp, int type, void *handle, windows_write_modeldata write) {
+    struct model_data data = {handle, NULL, write};
+    return MPS_writefileex(lp, type, &data, native_write);
 }

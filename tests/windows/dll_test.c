@@ -183,6 +183,43 @@ static void a_model_made_read_and_deleted(void) {
     CALL("delete_lp", 0);
 }
 
+/* A command with the handle and one text, which must return: its answer. */
+static double call_with_text(int line, const char *command, double h, const char *text) {
+    text_arg(0, command);
+    reals_arg(1, 1, &h);
+    text_arg(2, text);
+    if (!check(invoke(3, 1, 1), command, line)) printf("  raised: %s\n", error_message);
+    const value_descriptor *r = &results[0];
+    return r->type == VT_DOUBLE && r->rows == 1 && r->cols == 1 ? *(double *)r->data : NAN;
+}
+
+/* Writing and reading go through the plug-in's own line functions, which
+ * lp_solve calls back across the bridge. */
+static void a_model_written_and_read_back(void) {
+    double h = CALL("make_lp", 1, 2);
+    const double objective[] = {1, 2};
+    text_arg(0, "set_obj_fn");
+    reals_arg(1, 1, &h);
+    reals_arg(2, 2, objective);
+    CHECK(invoke(3, 1, 1));
+    CHECK(call_with_text(__LINE__, "write_lp", h, "model.lp") == 1);
+    CHECK(call_with_text(__LINE__, "write_mps", h, "model.mps") == 1);
+    CHECK(call_with_text(__LINE__, "write_freemps", h, "model.fmps") == 1);
+    CHECK(call_with_text(__LINE__, "write_lp", h, "nowhere/m.lp") == 0);
+    const char *readers[][2] = {{"read_lp", "model.lp"}, {"read_mps", "model.mps"}, {"read_freemps", "model.fmps"}};
+    for (int i = 0; i < 3; ++i) {
+        text_arg(0, readers[i][0]);
+        text_arg(1, readers[i][1]);
+        CHECK(invoke(2, 1, 1));
+        double copy = results[0].type == VT_DOUBLE ? *(double *)results[0].data : -1;
+        CHECK(CALL("get_Ncolumns", copy) == 2);
+        CALL("delete_lp", copy);
+        remove(readers[i][1]);
+    }
+    CALL("delete_lp", h);
+    CHECK(open_models() == 0);
+}
+
 static void lp_solves_log_reaches_the_print_service(void) {
     double h = CALL("make_lp", 0, 2);
     CALL("set_int", h, 3, 1);  // lp_solve logs that there is no column 3
@@ -341,6 +378,7 @@ int main(int argc, char **argv) {
     run("usage without a print service", usage_without_a_print_service);
     run("a model made, read and deleted", a_model_made_read_and_deleted);
     run("lp_solve's log reaches the print service", lp_solves_log_reaches_the_print_service);
+    run("a model written and read back", a_model_written_and_read_back);
     run("a call from inside the print service is refused", a_call_from_inside_the_print_service_is_refused);
     run("a refused call leaves nothing behind", a_refused_call_leaves_nothing_behind);
     run("freeing the library deletes its models", freeing_the_library_deletes_its_models);

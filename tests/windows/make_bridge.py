@@ -7,8 +7,9 @@ Every function of the header becomes a standard-call export of the same
 name, whose forwarder calls lp_solve's native function with the same
 arguments. Left out are the functions whose arguments cannot cross from one
 C runtime to the other (a FILE) or that take callbacks the bridge does not
-translate. Five functions are written by hand in bridge.c: the three that
-install lp_solve's log, abort and message callbacks, and the two that delete
+translate. Nine functions are written by hand in bridge.c: the three that
+install lp_solve's log, abort and message callbacks, the four that read or
+write a model through the caller's line functions, and the two that delete
 a model. Functions that make a model hand it to bridge_adopt, which counts
 the models open.
 
@@ -31,9 +32,11 @@ SCALAR_KINDS = {'int': 'long', 'long': 'long', 'MYBOOL': 'long', 'REAL': 'double
                 'COUNTER': 'int64'}
 KIND_BYTES = {'long': 4, 'ptr': 4, 'str': 4, 'double': 8, 'int64': 8}
 
-HAND_WRITTEN = {'put_logfunc', 'put_abortfunc', 'put_msgfunc', 'delete_lp', 'free_lp'}
+HAND_WRITTEN = {'put_logfunc', 'put_abortfunc', 'put_msgfunc', 'read_mpsex', 'read_freempsex',
+                'write_lpex', 'MPS_writefileex', 'delete_lp', 'free_lp'}
 # lp_solve's callback types that bridge.c translates; any other is left out.
-TRANSLATED_CALLBACKS = {'lphandlestr_func', 'lphandle_intfunc', 'lphandleint_func'}
+TRANSLATED_CALLBACKS = {'lphandlestr_func', 'lphandle_intfunc', 'lphandleint_func',
+                        'read_modeldata_func', 'write_modeldata_func'}
 
 
 def parse(header):

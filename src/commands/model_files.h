@@ -1,0 +1,20 @@
+// Model files read and written by the plug-in around lp_solve's own readers
+// and writers.
+#pragma once
+
+#include <lpsolve/lp_lib.h>
+
+// read_MPS (fixed) or read_freeMPS of the file with these options; none when
+// the file cannot be read, lp_solve refuses it, or its SOS sections are not
+// in the form lp_solve writes (lp_solve 5.5.2.5 crashes on others).
+lprec *read_mps_file(const char *file_name, int options, bool free_format);
+
+enum class model_format { lp, fixed_mps, free_mps };
+
+// Writes the model as lp_solve's write_lp, write_mps or write_freemps do,
+// through a stream of the plug-in's that notices every write and close
+// error. A regular file is written beside its place and renamed over it on
+// success, so a failed write leaves what was there; anything else (a device,
+// a pipe, a file in a folder that may not be written to) is written in place.
+// True only when every byte was written.
+MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format);
