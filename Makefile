@@ -58,11 +58,12 @@ fuzz-build: deps
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 
 # The long exploratory run: FUZZ_SECONDS of fuzzing from the seed corpus with
-# FUZZ_JOBS parallel workers, its findings kept in FUZZ_WORK.
+# FUZZ_JOBS parallel workers, each writing its files in a scratch folder of
+# its own, its findings kept in FUZZ_WORK.
 fuzz: fuzz-build
 	mkdir -p $(FUZZ_WORK)/corpus
 	cp tests/fuzz/corpus/* $(FUZZ_WORK)/corpus/
-	cd $(FUZZ_WORK) && $(fuzz_options) $(fuzzer) corpus -max_total_time=$(FUZZ_SECONDS) $(fuzz_limits) \
+	cd $(FUZZ_WORK) && $(fuzz_options) KESTRIX_FUZZ_OWN_SCRATCH=1 $(fuzzer) corpus -max_total_time=$(FUZZ_SECONDS) $(fuzz_limits) \
 	  $(if $(filter-out 1,$(FUZZ_JOBS)),-jobs=$(FUZZ_JOBS) -workers=$(FUZZ_JOBS))
 
 # CI's run, the same on every run of a commit: FUZZ_RUNS inputs with a fixed

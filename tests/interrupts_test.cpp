@@ -39,7 +39,8 @@ protected:
 
     // A market split: 40 binary columns whose four weighted sums must each be
     // half their row's total. Branch and bound searches it for many seconds
-    // without finding a solution; the timeout only bounds a failing test.
+    // without finding a solution; the timeout only bounds a failing test, and
+    // is long enough for a slow run (memcheck on a loaded machine).
     double long_search() {
         double h = make_model(0, 40);
         uint32_t x = 1;
@@ -54,18 +55,18 @@ protected:
             ok({"add_constraint", h, row, 3, std::floor(total / 2)});
         }
         ok({"set_binary", h, std::vector<double>(40, 1.0)});
-        ok({"set_timeout", h, 30});
+        ok({"set_timeout", h, 60});
         return h;
     }
 };
 
 // Interrupts this thread once the plug-in's handler has taken SIGINT over,
-// that is once the solve runs.
+// that is once the solve runs; it gives up well before the solve's timeout.
 class interrupt_during_solve {
 public:
     interrupt_during_solve()
         : solver_(pthread_self()), timer_([this] {
-              auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+              auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(45);
               while (current_handler() == count_interrupt && std::chrono::steady_clock::now() < give_up)
                   std::this_thread::sleep_for(std::chrono::milliseconds(1));
               std::this_thread::sleep_for(std::chrono::milliseconds(100));

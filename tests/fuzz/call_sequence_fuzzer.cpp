@@ -2,6 +2,8 @@
 // through the reference host — any command name (and a few that are not),
 // argument counts around the usual ones, arguments of every type and shape —
 // and checks that every call either returns or raises through the host.
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -22,8 +24,15 @@ const char *const not_commands[] = {"", "READ_LP", "kestrix", "get_Nrows ", "x"}
 constexpr std::size_t command_total = sizeof all_command_names / sizeof all_command_names[0];
 constexpr std::size_t name_total = command_total + sizeof not_commands / sizeof not_commands[0];
 
-// Files the calls write and read, in the fuzzer's working folder.
-const std::string scratch_dir = "scratch";
+// Files the calls write and read, in the fuzzer's working folder. Workers of
+// one long run share that folder, so with KESTRIX_FUZZ_OWN_SCRATCH set each
+// process has a scratch folder of its own: a file one worker reads is never
+// being written by another.
+std::string scratch_folder() {
+    if (!std::getenv("KESTRIX_FUZZ_OWN_SCRATCH")) return "scratch";
+    return "scratch-" + std::to_string(getpid());
+}
+const std::string scratch_dir = scratch_folder();
 
 const double nan = std::numeric_limits<double>::quiet_NaN();
 const double inf = std::numeric_limits<double>::infinity();
