@@ -4,7 +4,7 @@
     generate.py COMMANDS_JSON DEFAULTS_JSON HELP_TEMPLATE OUT_DIR
 
 COMMANDS_JSON is docs/commands.json; DEFAULTS_JSON the one-call solve's
-defaults (a missing file means lp_solve's own); HELP_TEMPLATE the help of
+defaults, docs/solve-defaults.json (a missing file means lp_solve's own); HELP_TEMPLATE the help of
 kestrix with @GROUPS@ where the command groups go. Into OUT_DIR:
 
     kestrix.m                       the help of kestrix, with the groups
@@ -172,21 +172,24 @@ endfunction
 """
 
 
-def settings_list(reference, group):
-    names = [c["name"][len("set_"):] for c in reference["commands"]
-             if c["group"] == group and c["name"].startswith("set_") and not c.get("alias_of")]
-    if not names:
-        raise ReferenceError("no set_ command is in group %s" % group)
-    return names
+def settings_list(reference):
+    """The settings group is the one of set_epsel; its set_ commands are the settings."""
+    group = next((c["group"] for c in reference["commands"] if c["name"] == "set_epsel"), None)
+    if group is None:
+        raise ReferenceError("set_epsel, by whose group the settings are found, is no command")
+    return [c["name"][len("set_"):] for c in reference["commands"]
+            if c["group"] == group and c["name"].startswith("set_") and not c.get("alias_of")]
 
 
 def defaults_pairs(defaults, settings):
+    """The defaults file: {"settings": [{"setting": NAME, "value": V}, ...]}, V
+    one argument or a list of them."""
     pairs = []
-    for name, value in defaults.items():
-        setting = name[len("set_"):] if name.startswith("set_") else name
+    for entry in defaults.get("settings", []):
+        setting = entry["setting"]
         if setting not in settings:
-            raise ReferenceError("the default %s is no lp_solve setting" % name)
-        pairs.append((setting, value))
+            raise ReferenceError("the default %s is no lp_solve setting" % setting)
+        pairs.append((setting, entry["value"]))
     return pairs
 
 
@@ -220,7 +223,7 @@ def generate(commands_path, defaults_path, template_path, out_dir):
         raise ReferenceError("%s has no @GROUPS@" % template_path)
     help_lines = template.replace("@GROUPS@", "\n".join(groups)).rstrip("\n").split("\n")
 
-    settings = settings_list(reference, "settings")
+    settings = settings_list(reference)
     pairs = defaults_pairs(defaults, settings)
     os.makedirs(os.path.join(out_dir, "private"), exist_ok=True)
     files = {

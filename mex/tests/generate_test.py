@@ -66,7 +66,7 @@ class GenerateTest(unittest.TestCase):
             "##       values  real 1 x Ncolumns: the coefficients\n"
             "##       status  flag 1x1: asked for: lp_solve's answer, 1 done, 0 refused\n", text)
         self.assertIn("##     kestrix ('set_epsint', h, epsint)\n", text)
-        self.assertIn("## Every command of kestrix (7) with its forms", text)
+        self.assertIn("## Every command of kestrix (8) with its forms", text)
         self.assertIn("## Version 9.8.7 of kestrix.\n", text)
         self.assertIn("## Handles (group handles, 1 command)\n##   Make and delete models.\n", text)
         self.assertIn("## Model building (group building, 3 commands)\n", text)
@@ -82,23 +82,26 @@ class GenerateTest(unittest.TestCase):
         self.assertIn("## The commands, by group (commands counted without their second names):\n"
                       "##     Handles (1): Make and delete models.\n"
                       "##     Model building (2): Rows, columns and their coefficients.\n"
-                      "##     Solver settings (3): Tolerances and limits.\n##\n", text)
+                      "##     Solver settings (4): Tolerances and limits.\n##\n", text)
         self.assertNotIn("@GROUPS@", text)
 
     def test_settings_and_defaults(self):
         cases = [
             (None, '  settings = cell (0, 2);\nendfunction\n'),
-            ({"set_presolve": 3, "epsint": 1e-7},
+            ({"note": "chosen by measurement", "settings": []}, '  settings = cell (0, 2);\nendfunction\n'),
+            ({"settings": [{"setting": "presolve", "value": 3}, {"setting": "epsint", "value": 1e-7}]},
              '  settings = cell (0, 2);\n  settings(end+1, :) = {"presolve", 3};\n'
              '  settings(end+1, :) = {"epsint", 1e-07};\nendfunction\n'),
-            ({"presolve": [3, 10]}, '  settings(end+1, :) = {"presolve", {3, 10}};\n'),
+            ({"settings": [{"setting": "presolve", "value": [3, 10]}]},
+             '  settings(end+1, :) = {"presolve", {3, 10}};\n'),
         ]
         for defaults, expected in cases:
             with self.subTest(defaults=defaults):
                 result = self.generate(defaults=defaults)
                 self.assertEqual((result.returncode, result.stderr), (0, ""))
                 self.assertIn(expected, self.read("private/kestrix_lp_defaults.m"))
-                self.assertIn('  names = {"epsint", "presolve"};\n', self.read("private/kestrix_lp_settings.m"))
+                self.assertIn('  names = {"epsint", "epsel", "presolve"};\n',
+                              self.read("private/kestrix_lp_settings.m"))
 
     def test_refused_references(self):
         unknown_group = copy.deepcopy(self.reference)
@@ -108,14 +111,16 @@ class GenerateTest(unittest.TestCase):
         no_summary = copy.deepcopy(self.reference)
         del no_summary["commands"][0]["summary"]
         no_settings = copy.deepcopy(self.reference)
-        no_settings["commands"] = [c for c in no_settings["commands"] if c["group"] != "settings"]
+        no_settings["commands"] = [c for c in no_settings["commands"] if c["name"] != "set_epsel"]
         cases = [
             (unknown_group, None, "make_lp is in group nowhere, which is not in groups"),
             (unknown_alias, None, "add_constraintex is an alias of add_row, which is no command"),
             (no_summary, None, "missing key 'summary'"),
-            (no_settings, None, "no set_ command is in group settings"),
-            (None, {"set_timeout": 5}, "the default set_timeout is no lp_solve setting"),
-            (None, {"epsint": {"a": 1}}, "a default of {'a': 1} cannot be an Octave value"),
+            (no_settings, None, "set_epsel, by whose group the settings are found, is no command"),
+            (None, {"settings": [{"setting": "timeout", "value": 5}]}, "the default timeout is no lp_solve setting"),
+            (None, {"settings": [{"setting": "epsint", "value": {"a": 1}}]},
+             "a default of {'a': 1} cannot be an Octave value"),
+            (None, {"settings": [{"value": 1}]}, "missing key 'setting'"),
         ]
         for reference, defaults, message in cases:
             with self.subTest(message=message):
