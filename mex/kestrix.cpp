@@ -588,10 +588,13 @@ mxArray *host_value(value_descriptor *d) {
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     load_plugin();
     size_t result_count = static_cast<size_t>(nlhs > 1 ? nlhs : 1);
-    if (args.size() < static_cast<size_t>(nrhs)) {
-        args.resize(static_cast<size_t>(nrhs));
-        copies.resize(static_cast<size_t>(nrhs));
+    // A sparse route may have made args and copies one longer than scalars.
+    if (scalars.size() < static_cast<size_t>(nrhs)) {
         scalars.resize(static_cast<size_t>(nrhs));
+        if (args.size() < static_cast<size_t>(nrhs)) {
+            args.resize(static_cast<size_t>(nrhs));
+            copies.resize(static_cast<size_t>(nrhs));
+        }
     }
     if (results.size() < result_count) results.resize(result_count);
     sparse_args.clear();
