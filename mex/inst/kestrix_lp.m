@@ -20,7 +20,8 @@
 ##              "S"  A(i,:)*x  = B(i)      "F"  a free row (no bound)
 ##              "D"  -B(i) <= A(i,:)*x <= B(i), for B(i) >= 0
 ##   VARTYPE  one letter a variable (default "C"): "C" continuous, "I" integer
-##   SENSE    1 to minimize (the default), -1 to maximize
+##   SENSE    1 to minimize (the default), -1 to maximize; as for glpk(), any
+##            integer below 0 maximizes and any other minimizes
 ##   PARAM    a struct; each field is optional:
 ##              any lp_solve setting by the name of its set_ command without
 ##              "set_": PARAM.epsint = 1e-9 calls kestrix('set_epsint', h,
@@ -139,8 +140,8 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
   if (nargin < 8 || isempty (sense))
     sense = 1;
   endif
-  if (! isscalar (sense) || ! (sense == 1 || sense == -1))
-    error ("kestrix_lp: SENSE must be 1 (minimize) or -1 (maximize)");
+  if (! is_real_array (sense) || ! isscalar (sense) || sense != fix (sense))
+    error ("kestrix_lp: SENSE must be an integer: -1 (or below 0) to maximize, 1 to minimize");
   endif
   if (nargin < 9 || isempty (param))
     param = struct ();

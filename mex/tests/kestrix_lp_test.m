@@ -118,6 +118,12 @@ function test_defaults_as_glpk()
   assert({x, f, status}, {gx, gf, 0}, 1e-9);
   [x, f, status] = kestrix_lp(c', A, b', [], [], [], [], [], []);
   assert({x, f, status}, {gx, gf, 0}, 1e-9);
+  % any sense below 0 maximizes, any other minimizes
+  for sense = [0 2 -3]
+    [gx, gf] = glpk(c, A, b, [0; 0], [4; 4], 'LL', 'CC', sense);
+    [x, f] = kestrix_lp(c, A, b, [0; 0], [4; 4], 'LL', 'CC', sense);
+    assert({x, f}, {gx, gf}, 1e-9);
+  end
 end
 
 % The sensitivity of the production plan and its fields, as lp_solve gives
@@ -215,7 +221,8 @@ function test_refused()
     {c, A, 1, [], [], 'UU'},                  'kestrix_lp: CTYPE must be a char vector of length 1'
     {c, A, -1, [], [], 'D'},                  'kestrix_lp: row 1 is of type D (-B <= A*x <= B), so B(1) must not be negative'
     {c, A, 1, [], [], 'U', 'CB'},             'kestrix_lp: VARTYPE must be a char vector of length 2, of C and I only'
-    {c, A, 1, [], [], 'U', 'CC', 0},          'kestrix_lp: SENSE must be 1 (minimize) or -1 (maximize)'
+    {c, A, 1, [], [], 'U', 'CC', 0.5},        'kestrix_lp: SENSE must be an integer: -1 (or below 0) to maximize, 1 to minimize'
+    {c, A, 1, [], [], 'U', 'CC', [1 1]},      'kestrix_lp: SENSE must be an integer: -1 (or below 0) to maximize, 1 to minimize'
     {c, A, 1, [], [], 'U', 'CC', 1, 5},       'kestrix_lp: PARAM must be a structure'
     {c, A, 1, [], [], 'U', 'CC', 1, struct('epsilon', 1)}, ...
       'kestrix_lp: PARAM.epsilon is neither an lp_solve setting nor a field of glpk()''s PARAM'
