@@ -4,6 +4,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 BUILD32 ?= build32
 WIN_BUILD ?= build-win
+WIN_HOST_BUILD ?= build-win-host
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
@@ -125,15 +126,23 @@ dll:
 	cmake --build $(WIN_BUILD) -j $(JOBS)
 	scripts/check-dll $(WIN_BUILD)/kestrix.dll
 
-# kestrix.dll run under Wine: a Windows test program (MinGW) loads it and
-# calls it as the host does. lp_solve is Debian's i386 archive (the one
-# test32 links) behind a bridge that Wine loads as lpsolve55.dll.
+# kestrix.dll run under Wine: the Windows build of the host core (MinGW, in
+# WIN_HOST_BUILD; unoptimised, which builds quickest: the plug-in under test is
+# the DLL that dll built) loads it and runs the test suite through it, shards
+# side by side. lp_solve is Debian's i386 archive (the one test32 links)
+# behind a bridge that Wine loads as lpsolve55.dll.
+WIN_TOOLCHAIN = $(abspath cmake/mingw-i686-posix.cmake)
+
 test-windows: dll
 	scripts/prepare-i386 --solver-only $(BUILD32)/deps
-	@scripts/install-deps python3 gcc-multilib wine wine32:i386 wine32-tools:i386
+	@scripts/install-deps python3 gcc-multilib googletest wine wine32:i386 wine32-tools:i386
 	scripts/wine-bridge $(BUILD32)/deps $(WIN_BUILD)/lpsolve55.def $(WINE_BUILD)/bridge
-	cmake --build $(WIN_BUILD) --target kestrix_dll_test
-	scripts/wine-run $(WINE_BUILD) $(WIN_BUILD)/kestrix_dll_test.exe $(WIN_BUILD)/kestrix.dll
+	scripts/build-googletest $(WIN_HOST_BUILD)/deps/googletest -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN)
+	cmake -S . -B $(WIN_HOST_BUILD) -DCMAKE_BUILD_TYPE=Debug -DCMAKE_TOOLCHAIN_FILE=$(WIN_TOOLCHAIN) \
+	  -DKESTRIX_WINDOWS_HOST=ON -DKESTRIX_WINE_NATIVE=$(abspath $(WINE_BUILD)/bridge) \
+	  -DCMAKE_PREFIX_PATH=$(abspath $(WIN_HOST_BUILD)/deps/googletest) >/dev/null
+	cmake --build $(WIN_HOST_BUILD) -j $(JOBS)
+	scripts/wine-run -j $(JOBS) $(WINE_BUILD) $(WIN_HOST_BUILD)/kestrix_tests.exe $(WIN_BUILD)/kestrix.dll
 
 # The MEX gateway for GNU Octave, on the host core, beside a copy of the
 # plug-in it loads.
@@ -201,4 +210,4 @@ test-install: build deb
 	tests/install/check $(BUILD) $(DEB) $(INSTALL_WORK)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WIN_HOST_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

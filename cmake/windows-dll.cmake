@@ -26,12 +26,3 @@ target_link_libraries(kestrix PRIVATE ${solver_import_library})
 target_link_options(kestrix PRIVATE -static-libgcc -static-libstdc++ -s
                                     -Wl,--no-undefined -Wl,--fatal-warnings)
 set_target_properties(kestrix PROPERTIES PREFIX "")
-
-# The Windows test program, which make test-windows runs under Wine. It is
-# no part of what a Windows user installs, so it is built only when asked for.
-add_executable(kestrix_dll_test EXCLUDE_FROM_ALL tests/windows/dll_test.c)
-target_include_directories(kestrix_dll_test PRIVATE include ${LPSOLVE_INCLUDE_DIR})
-target_compile_definitions(kestrix_dll_test PRIVATE WIN32)
-target_compile_options(kestrix_dll_test PRIVATE -Werror)
-target_link_options(kestrix_dll_test PRIVATE -static-libgcc -s)
-set_target_properties(kestrix_dll_test PROPERTIES C_STANDARD 11 C_STANDARD_REQUIRED ON)

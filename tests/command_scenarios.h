@@ -10,7 +10,7 @@
 
 // A scratch folder for the files the calls write and read.
 inline const std::string &scratch_dir() {
-    static const std::string dir = "/tmp/kestrix_scenarios_" + std::to_string(getpid());
+    static const std::string dir = temp_file("kestrix_scenarios_" + std::to_string(getpid()));
     return dir;
 }
 inline std::string scratch(const char *name) { return scratch_dir() + "/" + name; }

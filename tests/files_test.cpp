@@ -1,9 +1,13 @@
 // Reading and writing model files, XLI and BFP libraries, the output file and
 // lp_solve's printers, against the real lp_solve and libraries it really loads.
+#include <unistd.h>
+#if defined(_WIN32)
+#include "windows/test_bridge.h"
+#else
 #include <dlfcn.h>
 #include <signal.h>
 #include <sys/resource.h>
-#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -64,7 +68,20 @@ std::vector<std::string> names(const value &v) {
 }
 
 // What the test XLI was last handed. Holding the library open here keeps its
-// record when lp_solve lets go of it with the model.
+// record when lp_solve lets go of it with the model. Under Wine it is a Linux
+// library, which the test bridge holds.
+#if defined(_WIN32)
+class xli_record {
+public:
+    std::string last_call() const {
+        const char *text = library_.text("xli_recorder_last_call");
+        return text ? text : "test XLI not loaded";
+    }
+
+private:
+    test_bridge::library library_{KESTRIX_TEST_XLI_FILE};
+};
+#else
 class xli_record {
 public:
     xli_record() : library_(dlopen(KESTRIX_TEST_XLI_FILE, RTLD_NOW)) {
@@ -81,6 +98,7 @@ private:
     void *library_;
     const char *(*last_call_)() = nullptr;
 };
+#endif
 
 class files_test : public plugin_test {
 protected:
@@ -88,14 +106,14 @@ protected:
 
     void SetUp() override {
         const auto *test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = fs::temp_directory_path() / ("kestrix-" + std::to_string(getpid()) + "-" +
-                                           test->test_suite_name() + "." + test->name());
+        dir = temp_file("kestrix-" + std::to_string(getpid()) + "-" + test->test_suite_name() + "." +
+                        test->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    std::string path(const std::string &name) const { return (dir / name).string(); }
+    std::string path(const std::string &name) const { return (dir / name).generic_string(); }
 
     // Every part of a model, through the query commands.
     std::string describe(double h) {
@@ -551,7 +569,9 @@ TEST_F(writing, each_writer_round_trips_through_its_reader) {
         SCOPED_TRACE(f.writer);
         double original = real({"read_lp", model_lp});
         ok({"set_col_name", original, 1, "quantity_of_x"});
-        std::string file = path(std::string(f.writer) + ".out");
+        // Numbered, since the writers' names differ only in case, which
+        // Windows does not tell apart (and lp_solve under Wine does).
+        std::string file = path(std::to_string(&f - forms) + "." + f.writer);
         EXPECT_EQ(real({f.writer, original, file}), 1);
         double copy = real({f.reader, file});
         EXPECT_EQ(ok({"get_col_name", copy, 1})[0].text(), f.first_column);
@@ -580,6 +600,8 @@ TEST_F(writing, a_write_lp_solve_refuses_answers_0) {
 // Writes go through the plug-in's own stream: a write or close that fails
 // answers 0, and the file that was there stays as it was.
 TEST_F(writing, a_write_that_fails_answers_0_and_keeps_the_file_that_was_there) {
+    SKIP_ON_WINDOWS("the writes are made to fail by Linux's /dev/full and a file size limit (setrlimit)");
+#if !defined(_WIN32)
     double h = real({"read_lp", model_lp});
     for (const char *writer : {"write_lp", "write_mps", "write_freemps"}) {
         SCOPED_TRACE(writer);
@@ -600,11 +622,13 @@ TEST_F(writing, a_write_that_fails_answers_0_and_keeps_the_file_that_was_there) 
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
         fs::remove(file);
     }
+#endif
 }
 
 // A file written in full replaces the one there, through a symbolic link
 // the file it names, and keeps its permissions.
 TEST_F(writing, a_write_replaces_the_file_keeping_its_link_and_permissions) {
+    SKIP_ON_WINDOWS("MinGW's std::filesystem makes no symbolic links, and the permissions are POSIX's");
     double h = real({"read_lp", model_lp});
     std::string file = path("model.lp"), link = path("link.lp");
     std::ofstream(file) << "what was there\n";
@@ -621,6 +645,8 @@ TEST_F(writing, a_write_replaces_the_file_keeping_its_link_and_permissions) {
 // Where the folder may not be written to, a file that may is written in
 // place, as lp_solve would; one that may not answers 0.
 TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_place) {
+    SKIP_ON_WINDOWS("the folder is closed to the test by POSIX permissions and setuid");
+#if !defined(_WIN32)
     if (getuid() != 0) GTEST_SKIP() << "needs root, to write as another user";
     double h = real({"read_lp", model_lp});
     std::string open_file = path("open.lp"), closed_file = path("closed.lp");
@@ -638,6 +664,7 @@ TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_plac
     EXPECT_EQ(describe(real({"read_lp", open_file})), fixture_model);
     EXPECT_EQ(read_file(closed_file), "what was there\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+#endif
 }
 
 // ---- output file and printers
@@ -650,18 +677,25 @@ TEST_F(printing, set_outputfile_sends_lp_solve_s_output_to_a_file_until_unset) {
     // An empty name sends the output back to standard output: to the print
     // service when the host has one.
     EXPECT_EQ(real({"set_outputfile", h, ""}), 1);
-    ::testing::internal::CaptureStdout();
     ok({"print_str", h, "to the host"});
-    host.set_print_service(false);
-    ok({"print_str", h, "to standard output"});
-    host.set_print_service(true);
-    std::fflush(stdout);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
     EXPECT_EQ(host.take_printed(), "to the host\n");
 
     EXPECT_EQ(real({"set_outputfile", h, path("no_dir/out.txt")}), 0);
     EXPECT_EQ(error({"set_outputfile", h}), "set_outputfile requires 2 arguments.");
     EXPECT_EQ(error({"set_outputfile", h, 0}), "Expecting a character element.");
+}
+
+TEST_F(printing, once_the_file_is_unset_a_host_without_a_print_service_has_it_on_standard_output) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
+    double h = make_model(0, 0);
+    EXPECT_EQ(printed_by(h, {{"print_str", h, "to the file"}}), "to the file");
+    host.take_printed();
+    host.set_print_service(false);
+    ::testing::internal::CaptureStdout();
+    ok({"print_str", h, "to standard output"});
+    std::fflush(stdout);
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "to standard output");
+    EXPECT_EQ(host.take_printed(), "");
 }
 
 TEST_F(printing, print_str_prints_at_most_199_characters) {

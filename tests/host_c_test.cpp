@@ -187,8 +187,15 @@ TEST_F(host_c, a_call_too_large_for_memory_fails_and_the_host_goes_on) {
 TEST(host_c_open, a_missing_plugin_gives_the_reason) {
     char reason[256] = "";
     EXPECT_EQ(khost_open("/nonexistent/libkestrix.so", reason, sizeof reason), nullptr);
+#if defined(_WIN32)
+    // The code, then the system's text for it, in the user's language.
+    const std::string code = "cannot load the plug-in: /nonexistent/libkestrix.so: error 126: ";
+    EXPECT_EQ(std::string(reason).substr(0, code.size()), code);
+    EXPECT_GT(std::strlen(reason), code.size());
+#else
     EXPECT_STREQ(reason, "cannot load the plug-in: /nonexistent/libkestrix.so: cannot open shared "
                          "object file: No such file or directory");
+#endif
 }
 
 }  // namespace

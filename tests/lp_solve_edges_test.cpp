@@ -2,7 +2,10 @@
 // answer wrongly, found by the fuzzer and by trying to break it: each answers
 // what lp_solve answers where it refuses, or stores the value without the
 // faulty step.
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -37,7 +40,7 @@ TEST_F(lp_solve_edges, set_pivoting_refuses_a_rule_that_is_no_pricer) {
 // A basis without a solve: a default or given basis, or a solve that could not
 // run (a model without columns).
 TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
-    const std::string output = ::testing::TempDir() + "kestrix_no_solution.txt";
+    const std::string output = temp_file("kestrix_no_solution.txt");
     const std::vector<std::vector<value>> preparations = {
         {"default_basis", 0}, {"set_basis", 0, std::vector<double>{-1, -2}, 0}, {"solve", 0}};
     for (std::size_t p = 0; p < preparations.size(); ++p) {
@@ -57,10 +60,12 @@ TEST_F(lp_solve_edges, objective_ranges_without_a_solution_are_unknown) {
         EXPECT_EQ(ranges[4].real(), 0);
         EXPECT_EQ(ok({"print_duals", h}).created(), 0);
         ok({"set_outputfile", h, ""});
-        std::ifstream printed(output);
-        std::stringstream text;
-        text << printed.rdbuf();
-        EXPECT_EQ(text.str(), "") << h;
+        {
+            std::ifstream printed(output);
+            std::stringstream text;
+            text << printed.rdbuf();
+            EXPECT_EQ(text.str(), "") << h;
+        }  // closed: Windows removes no open file
         std::filesystem::remove(output);
     }
 }
@@ -85,7 +90,7 @@ TEST_F(lp_solve_edges, a_set_without_members_is_refused) {
 
 TEST_F(lp_solve_edges, a_set_whose_members_are_not_columns_is_refused) {
     make_model(0, 3);
-    const std::string file = ::testing::TempDir() + "kestrix_sos.mps";
+    const std::string file = temp_file("kestrix_sos.mps");
     for (double member : {0.0, -1.0, 4.0}) {
         EXPECT_EQ(real({"add_SOS", 0, "s", 1, 1, std::vector<double>{1, member}, std::vector<double>{1, 2}}), 0)
             << member;
@@ -288,6 +293,8 @@ TEST_F(lp_solve_edges, models_lp_solve_cannot_size_or_the_process_cannot_hold_ar
 // Under an address-space limit a model grows until the next row would not
 // fit: that row is refused with "Out of memory.", the model stays usable.
 TEST_F(lp_solve_edges, growth_past_the_address_space_limit_is_refused) {
+    SKIP_ON_WINDOWS("the limit is set with setrlimit and measured in /proc");
+#if !defined(_WIN32)
     if (under_sanitizer_or_valgrind()) GTEST_SKIP() << "the tool needs the address space itself";
     const int columns = 1000000;
     std::string answer = in_child(120, [&] {
@@ -312,6 +319,7 @@ TEST_F(lp_solve_edges, growth_past_the_address_space_limit_is_refused) {
     });
     EXPECT_EQ(answer.substr(0, 20), "Out of memory. after") << answer;
     EXPECT_NE(answer.find(" rows: "), std::string::npos) << answer;
+#endif
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ std::size_t count_of(const std::string &text, const std::string &part) {
 
 class solver_text : public plugin_test {
 protected:
-    fs::path file = fs::temp_directory_path() / ("kestrix-solver-text-" + std::to_string(getpid()));
+    std::string file = temp_file("kestrix-solver-text-" + std::to_string(getpid()));
 
     void TearDown() override { fs::remove(file); }
 
@@ -62,7 +62,7 @@ protected:
     }
     // What lp_solve writes for the call into the model's output file.
     std::string into_file(double h, const std::vector<value> &args) {
-        ok({"set_outputfile", h, file.string()});
+        ok({"set_outputfile", h, file});
         host.call(args);
         ok({"set_outputfile", h, ""});
         host.take_printed();
@@ -82,7 +82,7 @@ TEST_F(solver_text, a_solve_s_report_reaches_the_host_once_and_nowhere_else) {
         // The same report, line for line, as lp_solve writes for the same
         // model into an output file; the host then has it once, through the log.
         double with_file = product_mix(verbosity);
-        ok({"set_outputfile", with_file, file.string()});
+        ok({"set_outputfile", with_file, file});
         written to_file = run({"solve", with_file});
         ok({"set_outputfile", with_file, ""});
         std::string report = read_file(file);
@@ -101,6 +101,7 @@ TEST_F(solver_text, a_solve_s_report_reaches_the_host_once_and_nowhere_else) {
 // The printers write only to the model's output stream: the host's window
 // when it has no file.
 TEST_F(solver_text, the_printers_text_reaches_the_host) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
     double h = product_mix(1);
     ok({"solve", h});
     const std::vector<std::vector<value>> printers = {
@@ -130,6 +131,7 @@ TEST_F(solver_text, the_printers_text_reaches_the_host) {
 }
 
 TEST_F(solver_text, without_a_print_service_lp_solve_writes_to_standard_output_as_before) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
     double h = product_mix(4);
     ok({"solve", h});
     host.set_print_service(false);
@@ -153,13 +155,14 @@ TEST_F(solver_text, messages_without_a_line_end_reach_the_host_with_one) {
 // The LP reader says why and where it refuses a file (on standard error,
 // before the model exists): the host shows it beside the refusal.
 TEST_F(solver_text, the_lp_reader_s_messages_reach_the_host_beside_its_refusal) {
+    SKIP_ON_WINDOWS(solver_streams_are_its_own);
     std::ofstream(file) << "max: 3x + 2y;\nc1: x + y <= 4;\nc2: x + 3y <=;\n";
-    written w = run({"read_lp", file.string()});
+    written w = run({"read_lp", file});
     EXPECT_EQ(w.host, "syntax error on line 3\n");
     EXPECT_EQ(w.out + w.err, "");
-    EXPECT_EQ(host.call({"read_lp", file.string()}).error, "read_LP can't read file.");
+    EXPECT_EQ(host.call({"read_lp", file}).error, "read_LP can't read file.");
     host.set_print_service(false);
-    w = run({"read_lp", file.string()});
+    w = run({"read_lp", file});
     EXPECT_EQ(w.err, "syntax error on line 3\n");
     EXPECT_EQ(w.host + w.out, "");
 }

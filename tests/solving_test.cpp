@@ -291,7 +291,7 @@ TEST_F(solving, get_solution_creates_only_the_results_asked_for) {
 // values it never set (or never computed) as valid: every solution getter
 // answers zeros, with a false status, and the printers of results print nothing.
 TEST_F(solving, without_a_solution_every_answer_is_zero_with_a_false_status) {
-    const std::string output = ::testing::TempDir() + "kestrix_no_solution_print.txt";
+    const std::string output = temp_file("kestrix_no_solution_print.txt");
     struct state {
         const char *what;
         double (solving::*model)();
@@ -347,8 +347,10 @@ TEST_F(solving, without_a_solution_every_answer_is_zero_with_a_false_status) {
                  {"print_objective", h}, {"print_solution", h, 1}, {"print_constraints", h, 1}, {"print_duals", h}})
             EXPECT_EQ(host.call(printer).created(), 0) << printer[0].text();
         ok({"set_outputfile", h, ""});
-        std::ifstream printed(output);
-        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "");
+        {
+            std::ifstream printed(output);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), "");
+        }  // closed: Windows removes no open file
         std::remove(output.c_str());
     }
     EXPECT_EQ(host.take_printed(), "");
@@ -488,6 +490,7 @@ TEST_F(solving, is_feasible_tests_rows_from_the_columns_bounds_integers_and_semi
 // A set of type k holds at most k nonzero members next to each other in the
 // order of their weights.
 TEST_F(solving, is_feasible_holds_points_to_their_special_ordered_sets) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     double h = make_model(0, 3);
     ok({"set_upbo", h, reals_t{5, 5, 5}});
     ok({"add_SOS", h, "pair", 2, 1, reals_t{1, 2, 3}, reals_t{1, 3, 2}});  // order: 1, 3, 2

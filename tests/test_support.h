@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -15,6 +18,37 @@
 
 using kestrix_host::call_result;
 using kestrix_host::value;
+
+// The name of a file in the temporary folder, its parts joined by '/'.
+// lp_solve opens the names it is given itself, so the test and lp_solve must
+// read a name alike. Under Wine (KESTRIX_TEST_TEMP), lp_solve is Linux's and
+// the folder a Linux path, which the Windows side reads on drive Z:, the
+// root of the Linux file system, where the tests run.
+inline std::string temp_file(const std::string &name) {
+#if defined(KESTRIX_TEST_TEMP)
+    return std::string(KESTRIX_TEST_TEMP) + "/" + name;
+#else
+    return (std::filesystem::temp_directory_path() / name).generic_string();
+#endif
+}
+
+// A test of what cannot hold on Windows starts with SKIP_ON_WINDOWS(reason):
+// there it is skipped, its reason shown. The reasons:
+#if defined(_WIN32)
+#define SKIP_ON_WINDOWS(reason) GTEST_SKIP() << (reason)
+#else
+#define SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
+// lp_solve is lpsolve55.dll, whose standard streams are its own: only its log
+// reaches the host, and the host cannot catch what it writes to standard
+// output or standard error.
+constexpr char solver_streams_are_its_own[] = "lp_solve's standard streams are lpsolve55.dll's own";
+// Under Wine lp_solve is Linux's i386 build behind the test bridge, which
+// lays a model's doubles out on 4-byte boundaries where Windows (lpsolve55.dll
+// and kestrix.dll alike) puts them on 8: what the plug-in reads from the
+// model itself (its special ordered sets) is not where it looks.
+constexpr char bridge_lays_models_out_for_linux[] =
+    "the test bridge's lp_solve lays its models out for Linux, not for Windows";
 
 // A freshly loaded plug-in for every test: no models, first call still to come.
 class plugin_test : public ::testing::Test {
@@ -48,7 +82,12 @@ protected:
 
 // Runs `work` in a child process that has `seconds` to finish, and answers
 // the text it returned, or how it ended otherwise: a call that never
-// returns, or crashes, fails its test instead of stopping the suite.
+// returns, or crashes, fails its test instead of stopping the suite. Windows
+// has no fork: there `work` runs in the test's own process, and its calls
+// change the test's plug-in.
+#if defined(_WIN32)
+inline std::string in_child(unsigned, const std::function<std::string()> &work) { return work(); }
+#else
 inline std::string in_child(unsigned seconds, const std::function<std::string()> &work) {
     int pipe_ends[2];
     if (pipe(pipe_ends) != 0) return "no pipe";
@@ -77,6 +116,7 @@ inline std::string in_child(unsigned seconds, const std::function<std::string()>
     if (WIFSIGNALED(status)) return "ended by signal " + std::to_string(WTERMSIG(status));
     return answer;
 }
+#endif
 
 // Whether the suite runs under a tool that an address-space limit breaks.
 inline bool under_sanitizer_or_valgrind() {

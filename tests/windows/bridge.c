@@ -1,7 +1,8 @@
 /* The bridge's hand-written part: lp_solve's callbacks, translated so that
- * lp_solve's native calls reach the Windows side's standard-call functions,
- * and the record of open models, which the tests read through
- * bridge_open_models. */
+ * lp_solve's native calls reach the Windows side's standard-call functions;
+ * the record of open models, which the tests read through
+ * bridge_open_models; and the tests' hold on a Linux library. */
+#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -148,4 +149,18 @@ BRIDGE_EXPORT MYBOOL bridge_write_lpex(lprec *lp, void *handle, windows_write_mo
 BRIDGE_EXPORT MYBOOL bridge_MPS_writefileex(lprec *lp, int type, void *handle, windows_write_modeldata write) {
     struct model_data data = {handle, NULL, write};
     return MPS_writefileex(lp, type, &data, native_write);
+}
+
+/* ---- the tests' hold on a Linux library: the test XLI keeps its record of
+ * what it was handed in its own memory, which lives while a hold does */
+
+BRIDGE_EXPORT void *bridge_hold_library(const char *file) { return dlopen(file, RTLD_NOW); }
+
+BRIDGE_EXPORT void bridge_release_library(void *library) { dlclose(library); }
+
+/* What the library's function of no arguments named function returns, a
+ * text; null when it has no such function. */
+BRIDGE_EXPORT const char *bridge_library_text(void *library, const char *function) {
+    const char *(*text)(void) = (const char *(*)(void))dlsym(library, function);
+    return text ? text() : NULL;
 }

@@ -11,7 +11,7 @@ translate. Nine functions are written by hand in bridge.c: the three that
 install lp_solve's log, abort and message callbacks, the four that read or
 write a model through the caller's line functions, and the two that delete
 a model. Functions that make a model hand it to bridge_adopt, which counts
-the models open.
+the models open. The bridge's own exports for the tests are in bridge.c too.
 
 DEF is the module-definition file of kestrix.dll's imports (name@bytes per
 line): each of them must be exported here, and with the argument bytes the
@@ -34,6 +34,9 @@ KIND_BYTES = {'long': 4, 'ptr': 4, 'str': 4, 'double': 8, 'int64': 8}
 
 HAND_WRITTEN = {'put_logfunc', 'put_abortfunc', 'put_msgfunc', 'read_mpsex', 'read_freempsex',
                 'write_lpex', 'MPS_writefileex', 'delete_lp', 'free_lp'}
+# The bridge's own exports for the tests, in bridge.c.
+TEST_EXPORTS = ['bridge_open_models()', 'bridge_hold_library(str)', 'bridge_release_library(ptr)',
+                'bridge_library_text(ptr str)']
 # lp_solve's callback types that bridge.c translates; any other is left out.
 TRANSLATED_CALLBACKS = {'lphandlestr_func', 'lphandle_intfunc', 'lphandleint_func',
                         'read_modeldata_func', 'write_modeldata_func'}
@@ -139,7 +142,7 @@ def main():
     os.makedirs(out_dir, exist_ok=True)
     with open(os.path.join(out_dir, 'lpsolve55.spec'), 'w') as spec:
         spec.write(f'# {origin}\n' + ''.join(f'# not bridged: {s}\n' for s in skipped))
-        spec.write('@ stdcall bridge_open_models() bridge_open_models\n')
+        spec.write(''.join(f'@ stdcall {e} {e[:e.index("(")]}\n' for e in TEST_EXPORTS))
         spec.write('\n'.join(spec_lines) + '\n')
     with open(os.path.join(out_dir, 'forwarders.c'), 'w') as c:
         c.write(f'/* {origin} */\n#include "bridge.h"\n\n' + '\n'.join(forwarders) + '\n')
