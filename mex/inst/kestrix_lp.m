@@ -73,7 +73,12 @@
 ##              time            seconds spent in the solve
 ##              status          lp_solve's text for STATUS
 ##              handle          the model's handle, with PARAM.keep
-##            lp_solve's infinity (1e30) shows as Inf.
+##            lp_solve's infinity (1e30) shows as Inf.  Where lp_solve's
+##            presolve (PARAM.presolve) removed rows or columns, XOPT and FMIN
+##            are still the whole problem's, but the other fields are the
+##            duals and ranges of the smaller model lp_solve solved (a row
+##            made a bound moves its dual to that variable's reduced cost),
+##            NA for what was removed; a kept model is that smaller one.
 ##
 ## Example:
 ##     [x, fmax] = kestrix_lp ([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], "UUU", "CC", -1)
@@ -333,38 +338,68 @@ endfunction
 ## The solution and its sensitivity, in that order in EXTRA.
 function [xopt, fmin, extra] = solution (h, status, m, n, ranges)
   extra = struct ();
-  fields = {"lambda", m; "redcosts", n; "rhs_from", m; "rhs_till", m; "redcosts_from", n; ...
-            "redcosts_till", n; "obj_from", n; "obj_till", n; "obj_from_value", n};
+  ## Each field and whether it has a value for each row (or each column).
+  fields = {"lambda", true; "redcosts", false; "rhs_from", true; "rhs_till", true; ...
+            "redcosts_from", false; "redcosts_till", false; "obj_from", false; "obj_till", false; ...
+            "obj_from_value", false};
   if (! ranges)
     fields = fields(1:2, :);
   endif
+  for k = 1:rows (fields)
+    extra.(fields{k, 1}) = NA (ifelse_ (fields{k, 2}, m, n), 1);
+  endfor
   ## OPTIMAL, SUBOPTIMAL and PRESOLVED leave a solution to read.
   if (! any (status == [0 1 9]))
     xopt = NA (n, 1);
     fmin = NA;
-    for k = 1:rows (fields)
-      extra.(fields{k, 1}) = NA (fields{k, 2}, 1);
-    endfor
     return;
   endif
-  xopt = kestrix ("get_variables", h);
   fmin = kestrix ("get_objective", h);
+  ## Presolve may have removed rows and columns: the model's results cover
+  ## those kept, numbered anew; the variables removed have their values in
+  ## lp_solve's whole solution, their duals and ranges are not known (NA).
+  [kept_rows, kept_columns] = kept_by_presolve (h, m, n);
+  if (numel (kept_columns) == n)
+    xopt = kestrix ("get_variables", h);
+  else
+    xopt = arrayfun (@(j) kestrix ("get_var_primalresult", h, m + j), (1:n)');
+  endif
+  if (isempty (kept_rows) && isempty (kept_columns))
+    return;  # presolve solved it all: there is no basis to ask
+  endif
+  rows_ = 1:numel (kept_rows);
+  columns_ = numel (kept_rows) + (1:numel (kept_columns));
   if (! ranges)
     duals = kestrix ("get_dual_solution", h);
-    extra.lambda = duals(1:m);
-    extra.redcosts = duals(m + (1:n));
-    return;
+    values = {duals(rows_), duals(columns_)};
+  else
+    [duals, from, till] = kestrix ("get_sensitivity_rhs", h);
+    [obj_from, obj_till, obj_from_value] = kestrix ("get_sensitivity_objex", h);
+    values = {duals(rows_), duals(columns_), from(rows_), till(rows_), from(columns_), till(columns_), ...
+              obj_from, obj_till, obj_from_value};
   endif
-  [duals, from, till] = kestrix ("get_sensitivity_rhs", h);
-  [obj_from, obj_till, obj_from_value] = kestrix ("get_sensitivity_objex", h);
   infinity = kestrix ("get_infinite", h);
-  rows_ = 1:m;
-  columns_ = m + (1:n);
-  values = {duals(rows_), duals(columns_), from(rows_), till(rows_), from(columns_), till(columns_), ...
-            obj_from, obj_till, obj_from_value};
   for k = 1:rows (fields)
     v = values{k}(:);
     v(abs (v) >= infinity) = sign (v(abs (v) >= infinity)) * Inf;
-    extra.(fields{k, 1}) = v;
+    if (fields{k, 2})
+      extra.(fields{k, 1})(kept_rows) = v;
+    else
+      extra.(fields{k, 1})(kept_columns) = v;
+    endif
   endfor
+endfunction
+
+## The original numbers of the rows and the columns the solved model holds.
+function [kept_rows, kept_columns] = kept_by_presolve (h, m, n)
+  rows_now = kestrix ("get_Nrows", h);
+  columns_now = kestrix ("get_Ncolumns", h);
+  if (rows_now == m && columns_now == n)
+    kept_rows = 1:m;
+    kept_columns = 1:n;
+    return;
+  endif
+  kept_rows = arrayfun (@(i) kestrix ("get_orig_index", h, i), 1:rows_now);
+  ## lp_solve numbers a kept column by its original column number.
+  kept_columns = arrayfun (@(j) kestrix ("get_orig_index", h, rows_now + j), 1:columns_now);
 endfunction

@@ -181,6 +181,30 @@ function test_sets_and_semicontinuous()
   assert({x, f}, {[0; 1], 3}, 1e-9);
 end
 
+% lp_solve's presolve takes rows and columns out of the model it solves: x
+% and the objective stay the whole problem's (as glpk() has them), the duals
+% and ranges are the solved model's, NA for what was taken out.
+function test_presolve()
+  c = [3; 5; 1];
+  A = [1 0 0; 0 2 0; 3 2 0; 0 0 1];  % rows 1, 2 and 4 become bounds, column 3 is fixed at 2
+  b = [4; 12; 18; 2];
+  [gx, gf] = glpk(c, A, b, [], [], 'UUUU', 'CCC', -1);
+  for vartype = {'CCC', 'ICI'}
+    for sensitivity = [true false]
+      param = struct('presolve', 3, 'sensitivity', sensitivity);
+      [x, f, status, extra] = kestrix_lp(c, sparse(A), b, [], [], 'UUUU', vartype{1}, -1, param);
+      assert({x, f, status, extra.lambda, extra.redcosts}, {gx, gf, 0, [NA; NA; 1; NA], [0; 3; NA]}, 1e-9);
+      if (sensitivity)
+        assert({extra.rhs_from, extra.rhs_till, extra.obj_from, extra.obj_till}, ...
+               {[NA; NA; 12; NA], [NA; NA; 24; NA], [0; 2; NA], [7.5; Inf; NA]}, 1e-9);
+      end
+    end
+  end
+  % nothing left to solve: the solution alone
+  [x, f, status, extra] = kestrix_lp([1; 1], [1 0; 0 1], [3; 4], [], [], 'UU', 'CC', -1, struct('presolve', 3));
+  assert({x, f, status, extra.lambda, extra.redcosts, extra.obj_from}, {[3; 4], 7, 0, [NA; NA], [NA; NA], [NA; NA]});
+end
+
 % param.keep hands over the model; changed and solved again through kestrix.
 % Settings by their lp_solve names reach the model, a cell as several
 % arguments, and glpk()'s own fields in lp_solve's terms.
@@ -258,7 +282,7 @@ function test_refused()
 end
 
 tests = {'test_against_glpk', 'test_defaults_as_glpk', 'test_extra', 'test_sets_and_semicontinuous', ...
-         'test_keep_and_settings', 'test_refused'};
+         'test_presolve', 'test_keep_and_settings', 'test_refused'};
 passed = 0;
 failed = 0;
 for k = 1:numel(tests)
