@@ -8,7 +8,7 @@ WIN_HOST_BUILD ?= build-win-host
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build demo test test-asan memcheck bench test-python bench-python test32 dll \
+.PHONY: all deps build docs demo test test-asan memcheck bench test-python bench-python test32 dll \
   test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci deb test-install clean
 
 all: build
@@ -19,6 +19,11 @@ deps:
 build: deps
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build $(BUILD) -j $(JOBS)
+
+# The command reference, docs/commands.md and docs/commands.json, written from
+# the command table; the suite fails while the checked-in copies differ.
+docs: build
+	$(BUILD)/kestrix-reference docs
 
 # The production example: prints the optimum, its variables and its row duals.
 demo: build

@@ -103,7 +103,7 @@ void step_handle(benchmark::State &state) {
     for (auto _ : state) {
         int32_t handle = get_int_arg(1);
         if (!is_valid_handle(handle)) state.SkipWithError("handle 0 is not valid");
-        benchmark::DoNotOptimize(lp_table[handle]);
+        benchmark::DoNotOptimize(model_of(handle));
     }
 }
 

@@ -48,6 +48,8 @@ set(kestrix_documents
   packaging/copyright
   ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 install(FILES ${kestrix_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The command reference, where the README links it.
+install(FILES docs/commands.md docs/commands.json DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # What lintian is told to accept of this package, and why.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides

@@ -5,8 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "commands.h"
-
 bool has_duplicates(const int32_t *numbers, int count) {
     scratch_vector<int32_t> sorted(numbers, numbers + count, call_arena());
     std::sort(sorted.begin(), sorted.end());
@@ -24,7 +22,7 @@ int32_t get_constraint_type_arg(int k) {
 }  // namespace
 
 void add_constraint_command() {
-    double *result = expect_args(4, with_result);
+    double *result = create_scalar_result();
     int32_t type = get_constraint_type_arg(3);
     double rh = get_scalar_arg(4);
     sparse_vector row = get_sparse_arg<each_column>(2);
@@ -36,7 +34,7 @@ void add_constraint_command() {
 }
 
 void add_constraint_pairs_command() {
-    double *result = expect_args(5, with_result);
+    double *result = create_scalar_result();
     int32_t type = get_constraint_type_arg(4);
     double rh = get_scalar_arg(5);
     sparse_vector row = get_sparse_pairs_arg(2, 3);
@@ -44,17 +42,17 @@ void add_constraint_pairs_command() {
               checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
 
-// Vector form at two vectors (lower, upper); otherwise column, lower, upper.
 void set_bounds_command() {
-    if (call.arg_count != 4) {
-        double *result = expect_args(4, with_result);
-        double upper = get_scalar_arg(4);
-        double lower = get_scalar_arg(3);
-        int32_t column = get_int_arg(2);
-        *result = std::isnan(lower) || std::isnan(upper) ? FALSE : set_bounds(current_lp, column, lower, upper);
-        return;
-    }
-    double *result = expect_args(3, with_result);
+    double *result = create_scalar_result();
+    double upper = get_scalar_arg(4);
+    double lower = get_scalar_arg(3);
+    int32_t column = get_int_arg(2);
+    *result = std::isnan(lower) || std::isnan(upper) ? FALSE : set_bounds(current_lp, column, lower, upper);
+}
+
+// Two vectors, lower and upper bounds: every column.
+void set_every_bounds_command() {
+    double *result = create_scalar_result();
     int n = each_column::count();
     scratch_vector<double> lower = real_arg::all(2, n);
     scratch_vector<double> upper = real_arg::all(3, n);
@@ -65,19 +63,11 @@ void set_bounds_command() {
     *result = set_each(n, [&](int i) { return set_bounds(current_lp, i + 1, lower[i], upper[i]); });
 }
 
-// The vector form is the whole set_obj_fn command.
-void set_obj_command() {
-    if (call.arg_count == 3) return sparse_vector_command<set_obj_fnex, each_column>();
-    set_one_command<set_obj, real_arg>();
-}
-
-namespace {
-
 // Replaces every column's constraint coefficients from one Nrows x Ncolumns
 // matrix; each column is stored together with its objective coefficient, so
 // the objective function stays as it was. Every column is read before any is
-// stored, so that a NaN anywhere changes nothing.
-void set_whole_matrix() {
+// stored, so that a NaN anywhere changes nothing; the result is made last.
+void set_whole_matrix_command() {
     const value_descriptor *matrix = arg_value(2);
     int rows = get_Nrows(current_lp);
     int columns = get_Ncolumns(current_lp);
@@ -116,15 +106,11 @@ void set_whole_matrix() {
                                 numbers + first);
         });
     }
-    *expect_args(2, with_result) = status;
+    *create_scalar_result() = status;
 }
 
-}  // namespace
-
-// Whole matrix with the handle and one matrix; otherwise row, column, value.
 void set_mat_command() {
-    if (call.arg_count == 3) return set_whole_matrix();
-    double *result = expect_args(4, with_result);
+    double *result = create_scalar_result();
     double value = get_scalar_arg(4);
     int32_t column = get_int_arg(3);
     int32_t row = get_int_arg(2);
@@ -132,7 +118,7 @@ void set_mat_command() {
 }
 
 void add_SOS_command() {
-    double *result = expect_args(6, with_result);
+    double *result = create_scalar_result();
     get_string_arg(2, msg_buf, msg_buf_size);
     int n = get_Ncolumns(current_lp);
     scratch_vector<int32_t> sosvars = scratch_array<int32_t>(n + 1);
@@ -148,7 +134,7 @@ void add_SOS_command() {
 // Basis entries go from array element 1; with the nonbasic flag the array
 // covers every row and column.
 void set_basis_command() {
-    double *result = expect_args(3, with_result);
+    double *result = create_scalar_result();
     MYBOOL nonbasic = get_flag_arg(3);
     int length = get_Nrows(current_lp) + (nonbasic ? get_Ncolumns(current_lp) : 0);
     scratch_vector<int32_t> basis = scratch_array<int32_t>(length + 1);
@@ -158,7 +144,6 @@ void set_basis_command() {
 
 // Row k from array element k; element 0, the objective row, stays 0.
 void set_rh_vec_command() {
-    expect_args(2, no_result);
     int rows = get_Nrows(current_lp);
     scratch_vector<double> rh = scratch_array<double>(rows + 1);
     get_real_vector_arg(2, rh.data(), 1, rows, true);

@@ -85,7 +85,7 @@ sparse_vector get_sparse_arg(int k) {
 // The handle and one vector: add_column, set_obj_fn.
 template <auto lp_call, typename Range>
 void sparse_vector_command() {
-    double *result = expect_args(2, with_result);
+    double *result = create_scalar_result();
     sparse_vector v = get_sparse_arg<Range>(2);
     *result = holds_nan(v) ? FALSE : lp_call(current_lp, v.count, v.values, v.numbers);
 }
@@ -94,7 +94,7 @@ void sparse_vector_command() {
 // set_column, set_row.
 template <auto lp_call, typename Range>
 void numbered_sparse_vector_command() {
-    double *result = expect_args(3, with_result);
+    double *result = create_scalar_result();
     sparse_vector v = get_sparse_arg<Range>(3);
     int32_t number = get_int_arg(2);
     *result = holds_nan(v) ? FALSE : lp_call(current_lp, number, v.count, v.values, v.numbers);
@@ -118,7 +118,7 @@ bool numbers_fit(const sparse_vector &v) {
 // The handle and the pairs: add_columnex, set_obj_fnex.
 template <auto lp_call, typename Range>
 void pairs_command() {
-    double *result = expect_args(3, with_result);
+    double *result = create_scalar_result();
     sparse_vector v = get_sparse_pairs_arg(2, 3);
     *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, v.count, v.values, v.numbers);
 }
@@ -127,18 +127,10 @@ void pairs_command() {
 // set_columnex, set_rowex.
 template <auto lp_call, typename Range>
 void numbered_pairs_command() {
-    double *result = expect_args(4, with_result);
+    double *result = create_scalar_result();
     sparse_vector v = get_sparse_pairs_arg(3, 4);
     int32_t number = get_int_arg(2);
     *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, number, v.count, v.values, v.numbers);
-}
-
-// An ex name takes the pairs form at its own argument count (the handle
-// included) and the dense form at every other.
-template <void (*dense_form)(), void (*pairs_form)(), int pairs_count>
-void dense_or_pairs_command() {
-    if (call.arg_count == pairs_count + 1) return pairs_form();
-    dense_form();
 }
 
 // ---- setters with a vector form
@@ -146,18 +138,16 @@ void dense_or_pairs_command() {
 // The handle, a column or row number and its value, read value first.
 template <auto lp_call, typename Element>
 void set_one_command() {
-    double *result = expect_args(3, with_result);
+    double *result = create_scalar_result();
     auto value = Element::one(3);
     int32_t number = get_int_arg(2);
     *result = Element::refused(3) ? FALSE : lp_call(current_lp, number, value);
 }
 
-// The handle alone and one vector sets every element; any other count is the
-// single form's.
+// The handle and one vector: every element of the range.
 template <auto lp_call, typename Element, typename Range>
-void vector_or_single_command() {
-    if (call.arg_count != 3) return set_one_command<lp_call, Element>();
-    double *result = expect_args(2, with_result);
+void set_every_command() {
+    double *result = create_scalar_result();
     auto elements = Element::all(2, Range::count());
     if (Element::refused(2)) {
         *result = FALSE;
@@ -171,7 +161,7 @@ void vector_or_single_command() {
 // ---- whole-vector commands: one dense array of exactly Range::count numbers
 template <auto lp_call, typename Range>
 void dense_vector_command() {
-    double *result = expect_args(2, with_result);
+    double *result = create_scalar_result();
     scratch_vector<double> array = real_arg::all(2, Range::count());
     *result = real_arg::refused(2) ? 0 : lp_call(current_lp, array.data());
 }
@@ -182,16 +172,25 @@ template <auto lp_call, typename Element>
 void argument_command() {
     using answer = decltype(lp_call(current_lp, Element::one(2)));
     if constexpr (std::is_void_v<answer>) {
-        expect_args(2, no_result);
         lp_call(current_lp, Element::one(2));
     } else {
-        double *result = expect_args(2, with_result);
+        double *result = create_scalar_result();
         *result = lp_call(current_lp, Element::one(2));
     }
 }
 
 template <auto lp_call>
 void model_command() {
-    expect_args(1, no_result);
     lp_call(current_lp);
 }
+
+// ---- the commands no family covers
+void add_constraint_command();
+void add_constraint_pairs_command();
+void set_bounds_command();
+void set_every_bounds_command();
+void set_mat_command();
+void set_whole_matrix_command();
+void add_SOS_command();
+void set_basis_command();
+void set_rh_vec_command();

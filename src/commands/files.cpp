@@ -1,19 +1,15 @@
 // Model files and printing: reading models under new handles, writing them,
 // choosing a model's XLI and BFP libraries and output file, and lp_solve's
 // printers. File names, library names and options go to lp_solve whole.
+#include "files.h"
+
 #include <algorithm>
 
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
-#include "../handles/registry.h"
-#include "commands.h"
+#include "handles.h"
 #include "model_files.h"
-
-int arg_count_of_form(int fewest, int most) {
-    int given = call.arg_count - 1;
-    return given >= fewest && given <= most ? given : most;
-}
 
 namespace {
 
@@ -34,12 +30,10 @@ int mps_options(int32_t verbosity) {
 
 // ---- reading models
 
-// A reader's argument forms: the counts it accepts, the routine that reads
-// those arguments and calls lp_solve, and the text raised when lp_solve
-// returns no model.
+// A reader: the routine that reads the arguments of a call with count of
+// them (one of the command's forms) and calls lp_solve, and the text raised
+// when lp_solve returns no model.
 struct model_reader {
-    int fewest_args;
-    int most_args;
     lprec *(*read)(int count);
     const char *failure;
 };
@@ -83,17 +77,15 @@ lprec *read_XLI_arguments(int count) {
     return read_XLI(xli_name, model_name, data_name[0] ? data_name : nullptr, options, verbosity);
 }
 
-constexpr model_reader lp_reader{1, 3, read_lp_arguments, "read_LP can't read file."};
-constexpr model_reader mps_reader{1, 2, read_mps_arguments, "read_MPS can't read file."};
-constexpr model_reader freemps_reader{1, 2, read_freemps_arguments,
-                                      "read_freeMPS can't read file."};
-constexpr model_reader xli_reader{2, 5, read_XLI_arguments, "read_XLI can't read file."};
+constexpr model_reader lp_reader{read_lp_arguments, "read_LP can't read file."};
+constexpr model_reader mps_reader{read_mps_arguments, "read_MPS can't read file."};
+constexpr model_reader freemps_reader{read_freemps_arguments, "read_freeMPS can't read file."};
+constexpr model_reader xli_reader{read_XLI_arguments, "read_XLI can't read file."};
 
-// A failed read ends the call in register_lp, before any handle is taken.
+// A failed read ends the call in register_model, before any handle is taken.
 void read_model(const model_reader &reader) {
-    int count = arg_count_of_form(reader.fewest_args, reader.most_args);
-    double *result = expect_args(count, with_result);
-    *result = register_lp(reader.read(count), reader.failure);
+    double *result = create_scalar_result();
+    *result = register_model(reader.read(call.arg_count - 1), reader.failure);
 }
 
 }  // namespace
@@ -106,8 +98,8 @@ void read_XLI_command() { read_model(xli_reader); }
 // ---- writing models, output file, printing
 
 void write_XLI_command() {
-    int count = arg_count_of_form(2, 4);
-    double *result = expect_args(count, with_result);
+    int count = call.arg_count - 1;
+    double *result = create_scalar_result();
     char file_name[file_name_size];
     char options[short_text_size] = "";
     get_whole_string_arg(2, file_name, file_name_size);
@@ -119,14 +111,13 @@ void write_XLI_command() {
 // An empty name passes no file, which sends lp_solve's output back to
 // standard output.
 void set_outputfile_command() {
-    double *result = expect_args(2, with_result);
+    double *result = create_scalar_result();
     char file_name[file_name_size];
     get_whole_string_arg(2, file_name, file_name_size);
     *result = set_outputfile(current_lp, file_name[0] ? file_name : nullptr);
 }
 
 void print_str_command() {
-    expect_args(2, no_result);
     get_string_arg(2, msg_buf, msg_buf_size);
     print_str(current_lp, msg_buf);
 }

@@ -16,26 +16,26 @@
 // empty name.
 inline const char *name_text(const char *name) { return name ? name : ""; }
 
-// With the handle alone, the answer for every index of the range as an n x 1
-// column; otherwise the answer for one index, passed to lp_solve unchecked.
+// The handle alone: the answer for every index of the range as an n x 1
+// column. (The handle and an index: query_command, the index passed to
+// lp_solve unchecked.)
 template <typename Result, Result(__WINAPI *query)(lprec *, int), typename Range>
-void indexed_value_command() {
-    if (call.arg_count != 2) return query_command<Result, int, query>();
+void every_value_command() {
     int count = Range::count();
     double *values = create_real_result(count, 1, 0);
     for (int i = 0; i < count; ++i) values[i] = setting_result(query(current_lp, Range::first + i));
 }
 
-// With the handle alone, every name of the range, one a row; with the handle
-// and an index, that one name.
+// The handle and an index: that one name.
+template <char *(__WINAPI *name_of)(lprec *, int)>
+void name_command() {
+    int index = get_int_arg(2);
+    create_text_result(name_text(name_of(current_lp, index)), 0);
+}
+
+// The handle alone: every name of the range, one a row.
 template <char *(__WINAPI *name_of)(lprec *, int), typename Range>
-void indexed_name_command() {
-    if (call.arg_count != 2) {
-        expect_args(2, no_result);
-        int index = get_int_arg(2);
-        create_text_result(name_text(name_of(current_lp, index)), 0);
-        return;
-    }
+void every_name_command() {
     int count = Range::count();
     auto copies = scratch_array<std::pmr::string>(static_cast<std::size_t>(count));
     auto list = scratch_array<const char *>(static_cast<std::size_t>(count));
@@ -46,3 +46,16 @@ void indexed_name_command() {
     }
     create_string_result(list.data(), count, 0);
 }
+
+// ---- the commands no template covers
+void get_lp_name_command();
+void get_objective_name_command();
+void get_obj_fn_command();
+void get_row_command();
+void get_column_command();
+void get_mat_command();
+void get_whole_matrix_command();
+void get_basis_command();
+void get_basis_flagged_command();
+void get_nameindex_command();
+void is_constr_type_command();

@@ -1,7 +1,6 @@
 // The solver settings that the generic handlers do not cover.
 #include "settings.h"
 
-#include "commands.h"
 #include "lp_solve_compat.h"
 
 // lp_solve 5.5.2.5's set_presolve also takes the maximum number of presolve
@@ -13,7 +12,6 @@ void __WINAPI set_presolve_mode(lprec *lp, int mode) {
 // set_mip_gap(handle, absolute, gap): the flag selects the absolute gap or
 // the relative one; a negative gap is refused.
 void set_mip_gap_command() {
-    expect_args(3, no_result);
     MYBOOL absolute = get_flag_arg(2);
     REAL gap = get_scalar_arg(3);
     checked_set_mip_gap(current_lp, absolute, gap);

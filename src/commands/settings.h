@@ -33,7 +33,6 @@ inline double setting_result(long answer) { return static_cast<double>(answer); 
 // set_<setting>(handle, value): no result, whatever the caller asks for.
 template <typename Value, void(__WINAPI *set)(lprec *, Value)>
 void setter_command() {
-    expect_args(2, no_result);
     Value value = setting_arg<Value>(2);
     set(current_lp, value);
 }
@@ -41,17 +40,20 @@ void setter_command() {
 // get_<setting>(handle), and the is_ queries that take no value.
 template <typename Result, Result(__WINAPI *get)(lprec *)>
 void getter_command() {
-    double *result = expect_args(1, with_result);
+    double *result = create_scalar_result();
     *result = setting_result(get(current_lp));
 }
 
 // A question about one value: is_<mode>(handle, mask), get_mip_gap(handle, absolute).
 template <typename Result, typename Value, Result(__WINAPI *query)(lprec *, Value)>
 void query_command() {
-    double *result = expect_args(2, with_result);
+    double *result = create_scalar_result();
     Value value = setting_arg<Value>(2);
     *result = setting_result(query(current_lp, value));
 }
 
 // set_presolve with the mode alone, as the command takes it.
 void __WINAPI set_presolve_mode(lprec *lp, int mode);
+
+// ---- the commands no template covers
+void set_mip_gap_command();

@@ -1,11 +1,12 @@
 // Solving and results: solve, the answer, duals, sensitivity, feasibility of a
 // point, counters. Nothing is kept between calls: every answer is read from
 // lp_solve's model when it is asked for.
+#include "solving.h"
+
 #include <algorithm>
 #include <cmath>
 
 #include "../convert/vectors.h"
-#include "commands.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ unsigned char point_is_feasible(lprec *lp, const double *values, double threshol
 // ---- handlers
 
 void solve_command() {
-    double *result = expect_args(1, with_result);
+    double *result = create_scalar_result();
     int code;
     {
         solve_interrupts interrupts(current_lp);
@@ -139,7 +140,6 @@ void solve_command() {
 
 // Creates only the results asked for (at most four) and calls lp_solve only for those.
 void get_solution_command() {
-    expect_args(1, no_result);
     *create_real_result(1, 1, 0) = solved_objective(current_lp);
     if (call.result_count < 2) return;
     int ncolumns = get_Ncolumns(current_lp);
@@ -152,7 +152,6 @@ void get_solution_command() {
 
 // Row vectors; a fourth result, when asked for, stays all zeros.
 void get_sensitivity_obj_command() {
-    expect_args(1, no_result);
     int n = get_Ncolumns(current_lp);
     double *from = create_real_result(1, n, 0);
     double *till = requested_result(1, n, 1);
@@ -163,7 +162,6 @@ void get_sensitivity_obj_command() {
 }
 
 void get_sensitivity_rhs_command() {
-    expect_args(1, no_result);
     int n = row_and_column_count(current_lp);
     double *duals = create_real_result(n, 1, 0);
     double *from = requested_result(n, 1, 1);
@@ -172,10 +170,13 @@ void get_sensitivity_rhs_command() {
     create_status_result(status, 3);
 }
 
-// The point's threshold is the model's integer tolerance unless one is given.
-void is_feasible_command() {
-    bool own_threshold = call.arg_count != 3;
-    double *result = expect_args(own_threshold ? 3 : 2, with_result);
+namespace {
+
+// The point, then the threshold: the one given, or the model's integer
+// tolerance.
+template <bool own_threshold>
+void answer_feasibility() {
+    double *result = create_scalar_result();
     int n = row_and_column_count(current_lp);
     scratch_vector<double> values = scratch_array<double>(static_cast<std::size_t>(n) + 1);
     get_real_vector_arg(2, values.data(), 1, n, true);
@@ -183,13 +184,17 @@ void is_feasible_command() {
     *result = point_is_feasible(current_lp, values.data(), threshold);
 }
 
+}  // namespace
+
+void is_feasible_command() { answer_feasibility<true>(); }
+
+void is_feasible_at_epsint_command() { answer_feasibility<false>(); }
+
 void get_statustext_command() {
-    expect_args(2, no_result);
     int code = get_int_arg(2);
     create_text_result(get_statustext(current_lp, code), 0);
 }
 
 void unscale_command() {
-    expect_args(1, no_result);
     unscale(current_lp);
 }

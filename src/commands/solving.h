@@ -43,7 +43,6 @@ unsigned char read_solution(Get get, double *dest, int count) {
 // name(handle): a length x 1 result and, as result 1, lp_solve's true/false.
 template <auto get, int (*length)(lprec *)>
 void vector_with_status_command() {
-    expect_args(1, no_result);
     int n = length(current_lp);
     double *values = create_real_result(n, 1, 0);
     create_status_result(read_solution(get, values, n), 1);
@@ -54,14 +53,24 @@ void vector_with_status_command() {
 // reaches, is exact as a double.
 template <typename Answer, Answer(__WINAPI *get)(lprec *)>
 void scalar_answer_command() {
-    double *result = expect_args(1, with_result);
+    double *result = create_scalar_result();
     *result = static_cast<double>(get(current_lp));
 }
 
 // name(handle, index): one number; the index goes to lp_solve unchanged.
 template <REAL(__WINAPI *get)(lprec *, int)>
 void indexed_answer_command() {
-    double *result = expect_args(2, with_result);
+    double *result = create_scalar_result();
     int index = get_int_arg(2);
     *result = get(current_lp, index);
 }
+
+// ---- the commands no template covers
+void solve_command();
+void get_solution_command();
+void get_sensitivity_obj_command();
+void get_sensitivity_rhs_command();
+void is_feasible_command();
+void is_feasible_at_epsint_command();
+void get_statustext_command();
+void unscale_command();

@@ -25,11 +25,7 @@ int32_t to_int32(double value) {
     return static_cast<int32_t>(value);
 }
 
-double *expect_args(int n, bool creates_result) {
-    if (call.arg_count != n + 1)
-        fail_format("%s requires %d argument%s.", cmd_buf, n, n == 1 ? "" : "s");
-    return creates_result ? create_real_result(1, 1, 0) : nullptr;
-}
+void fail_argument_count(int n) { fail_format("%s requires %d argument%s.", cmd_buf, n, n == 1 ? "" : "s"); }
 
 value_descriptor *arg_value(int k) {
     return host_resolve_arg(static_cast<char *>(call.args) + KESTRIX_SLOT_SIZE * k);
@@ -116,6 +112,8 @@ double *create_real_result(int rows, int cols, int k) {
     if (count > 0) std::memset(data, 0, count * sizeof(double));
     return data;
 }
+
+double *create_scalar_result() { return create_real_result(1, 1, 0); }
 
 void create_string_result(const char *const *list, int count, int k) {
     int width = 0;

@@ -1,12 +1,12 @@
 // The exported entry: stores the call, builds the state on the first call,
-// dispatches to the command's handler, and is the one place that raises.
+// dispatches to the handler of the form the call takes, and is the one
+// place that raises.
 #include <cstdint>
 #include <cstdio>
 #include <new>
 
 #include <lpsolve/lp_lib.h>
 
-#include "../commands/commands.h"
 #include "../handles/registry.h"
 #include "command_index.h"
 #include "command_table.h"
@@ -28,12 +28,24 @@ constexpr char usage_text[] =
     "using lpsolve version %d.%d.%d.%d\n\n"
     "Usage: [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)\n";
 
+// Each name finds the row whose forms serve it: its own, or for an alias
+// the row it is another name for.
 void initialise() {
     commands = index_create(static_cast<uint32_t>(command_count));
-    for (std::size_t row = 0; row < command_count; ++row)
-        index_add(commands, command_table[row].name, static_cast<int32_t>(row));
-    last_handle = -1;
+    for (std::size_t row = 0; row < command_count; ++row) {
+        const command_entry &serving = serving_row(command_table[row]);
+        index_add(commands, command_table[row].name, static_cast<int32_t>(&serving - command_table));
+    }
     initialised = true;
+}
+
+// The form with the call's argument count; any other count ends the call
+// with the count of the command's last form.
+const form_spec &form_of_call(const command_entry &command) {
+    int given = call.arg_count - 1;
+    for (const form_spec &form : command.forms)
+        if (form.any_count || argument_count(command, form) == given) return form;
+    fail_argument_count(argument_count(command, *(command.forms.end() - 1)));
 }
 
 void dispatch() {
@@ -51,9 +63,9 @@ void dispatch() {
         if (call.arg_count < 2) fail("An lp handle is required.");
         current_handle = get_int_arg(1);
         if (!is_valid_handle(current_handle)) fail_format("%s: Invalid lp handle.", cmd_buf);
-        current_lp = lp_table[current_handle];
+        current_lp = model_of(current_handle);
     }
-    command.handler();
+    form_of_call(command).handler();
 }
 
 // Runs the call; false when it failed, with the message in msg_buf.
@@ -113,14 +125,6 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
     // on its own interrupt or on the error.
     hand_on_interrupt();
     if (!succeeded) raise_error("kestrix", msg_buf);
-}
-
-void lp_solve_version_command() {
-    expect_args(0, no_result);
-    int major, minor, release, build;
-    lp_solve_version(&major, &minor, &release, &build);
-    std::snprintf(msg_buf, sizeof msg_buf, "%d.%d.%d.%d", major, minor, release, build);
-    create_text_result(msg_buf, 0);
 }
 
 // ---- unload notice

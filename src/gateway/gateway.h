@@ -85,12 +85,10 @@ int32_t to_int32(double value);
 unsigned char to_flag(int32_t value);
 
 // ---- argument count, scalars and texts
-constexpr bool with_result = true;
-constexpr bool no_result = false;
-
-// Ends the call unless arg_count is n + 1; with_result creates the 1x1 result 0
-// and returns its double.
-double *expect_args(int n, bool creates_result);
+// Ends the call with the argument-count message for n arguments after the
+// command name. Dispatch raises it for a count that none of the command's
+// forms has.
+[[noreturn]] void fail_argument_count(int n);
 
 value_descriptor *arg_value(int k);
 bool is_numeric(const value_descriptor *d);  // VT_INT, VT_FLOAT or VT_DOUBLE
@@ -109,6 +107,7 @@ void get_whole_string_arg(int k, char *buffer, int capacity);
 // ---- results (storage belongs to the host)
 value_descriptor *result_value(int k);
 double *create_real_result(int rows, int cols, int k);
+double *create_scalar_result();  // the 1x1 result 0
 void create_string_result(const char *const *list, int count, int k);
 void create_text_result(const char *text, int k);  // a list of one text
 // The status convention: result k holds lp_solve's true/false answer, created

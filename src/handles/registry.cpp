@@ -1,16 +1,16 @@
 #include "registry.h"
 
 #include <cstdlib>
+#include <new>
 
 #include <lpsolve/lp_lib.h>
 
-#include "../commands/commands.h"
-#include "../gateway/gateway.h"
-
-lprec **lp_table = nullptr;
-int32_t last_handle = -1;
-
 namespace {
+
+// Indexed by handle; a null entry is a free slot.
+lprec **lp_table = nullptr;
+// The highest handle ever handed out; -1 before the first.
+int32_t last_handle = -1;
 
 constexpr int32_t table_block = 100;
 
@@ -26,8 +26,22 @@ bool is_valid_handle(int32_t handle) {
     return handle >= 0 && handle <= last_handle && lp_table[handle] != nullptr;
 }
 
-int32_t register_lp(lprec *lp, const char *message) {
-    if (!lp) fail(message);
+lprec *model_of(int32_t handle) { return lp_table[handle]; }
+
+int32_t handle_count() {
+    int32_t count = 0;
+    for (int32_t h = 0; h <= last_handle; ++h)
+        if (lp_table[h]) ++count;
+    return count;
+}
+
+int32_t next_handle(int32_t after) {
+    for (int32_t h = after + 1; h <= last_handle; ++h)
+        if (lp_table[h]) return h;
+    return -1;
+}
+
+int32_t register_lp(lprec *lp) {
     int32_t handle = lowest_free_handle();
     if (handle < 0) {
         handle = last_handle + 1;
@@ -36,7 +50,7 @@ int32_t register_lp(lprec *lp, const char *message) {
                 std::realloc(lp_table, sizeof(lprec *) * static_cast<std::size_t>(handle + table_block)));
             if (!grown) {
                 delete_lp(lp);
-                fail("Out of memory.");
+                throw std::bad_alloc();
             }
             for (int32_t h = handle; h < handle + table_block; ++h) grown[h] = nullptr;
             lp_table = grown;
@@ -44,7 +58,6 @@ int32_t register_lp(lprec *lp, const char *message) {
         last_handle = handle;
     }
     lp_table[handle] = lp;
-    put_logfunc(lp, log_to_host, nullptr);
     return handle;
 }
 
@@ -59,27 +72,4 @@ void release_all_models() {
     std::free(lp_table);
     lp_table = nullptr;
     last_handle = -1;
-}
-
-// ---- commands
-
-void make_lp_command() {
-    double *result = expect_args(2, with_result);
-    int32_t rows = get_int_arg(1);
-    int32_t columns = get_int_arg(2);
-    *result = register_lp(checked_make_lp(rows, columns), "make_lp failed");
-}
-
-void delete_lp_command() {
-    expect_args(1, no_result);
-    release_lp(current_handle);
-}
-
-void print_handle_command() {
-    int count = 0;
-    for (int32_t h = 0; h <= last_handle; ++h)
-        if (lp_table[h]) ++count;
-    double *column = create_real_result(count, count > 0 ? 1 : 0, 0);
-    for (int32_t h = 0; h <= last_handle; ++h)
-        if (lp_table[h]) *column++ = h;
 }

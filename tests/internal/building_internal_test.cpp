@@ -40,11 +40,11 @@ struct set_mat_call {
 TEST(set_mat_whole_matrix, a_wrong_matrix_fails_before_any_result_is_made) {
     for (auto [rows, cols, type] : {std::tuple{3, 2, VT_DOUBLE}, {2, 3, VT_CHAR}, {2, 4, VT_DOUBLE}}) {
         set_mat_call m(rows, cols, type);
-        EXPECT_EQ(failure_of(set_mat_command), "invalid argument.");
+        EXPECT_EQ(failure_of(set_whole_matrix_command), "invalid argument.");
         EXPECT_EQ(results_made, 0);
     }
     set_mat_call m(2, 3, VT_DOUBLE);
-    EXPECT_EQ(failure_of(set_mat_command), "");
+    EXPECT_EQ(failure_of(set_whole_matrix_command), "");
     EXPECT_EQ(results_made, 1);
     EXPECT_EQ(result_storage[0], 1.0);
 }

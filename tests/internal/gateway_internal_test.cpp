@@ -84,7 +84,7 @@ TEST(command_table, only_the_creating_and_listing_commands_take_no_handle) {
         "lp_solve_version", "make_lp",  "print_handle", "read_freemps", "read_freeMPS", "read_lp",
         "read_LP",          "read_lp_file", "read_mps",  "read_MPS",     "read_XLI"};
     for (std::size_t r = 0; r < command_count; ++r)
-        EXPECT_EQ(command_table[r].needs_handle, without_handle.count(command_table[r].name) ? 0 : 1)
+        EXPECT_EQ(serving_row(command_table[r]).needs_handle, without_handle.count(command_table[r].name) ? 0 : 1)
             << command_table[r].name;
 }
 
@@ -157,15 +157,13 @@ TEST_F(result_writers, real_results_are_zero_filled) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(data[i], 0.0);
 }
 
-TEST_F(result_writers, expect_args_counts_after_the_name) {
+TEST_F(result_writers, the_argument_count_message_counts_after_the_name) {
     std::snprintf(cmd_buf, sizeof cmd_buf, "set_int");
-    call.arg_count = 3;
-    EXPECT_EQ(failure_of([] { expect_args(1, with_result); }), "set_int requires 1 argument.");
+    EXPECT_EQ(failure_of([] { fail_argument_count(1); }), "set_int requires 1 argument.");
+    EXPECT_EQ(failure_of([] { fail_argument_count(0); }), "set_int requires 0 arguments.");
+    EXPECT_EQ(failure_of([] { fail_argument_count(3); }), "set_int requires 3 arguments.");
     EXPECT_EQ(results[0].type, 0);
-    call.arg_count = 2;
-    EXPECT_EQ(failure_of([] { expect_args(0, no_result); }), "set_int requires 0 arguments.");
-    EXPECT_EQ(failure_of([] { expect_args(3, no_result); }), "set_int requires 3 arguments.");
-    double *one = expect_args(1, with_result);
+    double *one = create_scalar_result();
     EXPECT_EQ(results[0].rows, 1);
     EXPECT_EQ(results[0].cols, 1);
     EXPECT_EQ(*one, 0.0);

@@ -11,7 +11,7 @@ namespace {
 
 command_handler handler_of(const char *name) {
     for (std::size_t r = 0; r < command_count; ++r)
-        if (std::strcmp(command_table[r].name, name) == 0) return command_table[r].handler;
+        if (std::strcmp(command_table[r].name, name) == 0) return command_table[r].forms.begin()->handler;
     return nullptr;
 }
 

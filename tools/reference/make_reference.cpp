@@ -1,0 +1,446 @@
+// Writes the command reference from the command table itself:
+// commands.md for people and commands.json for the programs that write the
+// Python docstrings and the Octave help. `kestrix-reference DIR` writes both
+// into DIR; `kestrix-reference --check DIR` fails when DIR holds other text
+// than it would write.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "constants.h"
+#include "gateway/command_table.h"
+
+namespace {
+
+struct group_text {
+    command_group group;
+    const char *name;
+    const char *title;
+    const char *summary;
+};
+
+const group_text group_texts[] = {
+    {command_group::handles, "handles", "Handles",
+     "Creating models under handles, listing and deleting them, and the version of lp_solve."},
+    {command_group::files, "files", "Model files and printing",
+     "Reading models from files under new handles, writing them, XLI and BFP libraries, where lp_solve prints, "
+     "and its printers."},
+    {command_group::building, "building", "Model building",
+     "Columns, constraints, the objective, right-hand sides and ranges, bounds, variable kinds, special ordered "
+     "sets, names, the starting basis and the sense."},
+    {command_group::queries, "queries", "Model queries",
+     "Reading a model back: its sizes, matrix, bounds, right-hand sides and ranges, constraint types, names, "
+     "variable kinds and basis."},
+    {command_group::solving, "solving", "Solving and results",
+     "Solving, and the answers of the last solve: the objective, variables, rows, duals, sensitivity and counters; "
+     "testing a point."},
+    {command_group::settings, "settings", "Solver settings",
+     "Tolerances, limits, branch and bound, pivoting, scaling, presolve and what lp_solve reports."},
+};
+
+const argument_spec handle_argument{"h", value_kind::handle, "the model's handle"};
+
+const char *kind_name(value_kind kind) {
+    switch (kind) {
+        case value_kind::handle: return "handle";
+        case value_kind::real: return "real";
+        case value_kind::integer: return "integer";
+        case value_kind::flag: return "flag";
+        case value_kind::text: return "text";
+        case value_kind::file: return "file";
+        case value_kind::vector: return "vector";
+        case value_kind::names: return "names";
+        case value_kind::matrix: return "matrix";
+    }
+    return "";
+}
+
+const group_text &text_of(command_group group) {
+    for (const group_text &g : group_texts)
+        if (g.group == group) return g;
+    return group_texts[0];
+}
+
+// ---- what the writers read of a row, its alias resolved
+
+[[noreturn]] void table_fault(const command_entry &row, const std::string &fault) {
+    std::fprintf(stderr, "kestrix-reference: command table, row %s: %s\n", row.name, fault.c_str());
+    std::exit(2);
+}
+
+// The row whose forms serve this one; an alias must name an earlier row that
+// is no alias.
+const command_entry &serving(const command_entry &row) {
+    if (!row.alias_of) return row;
+    for (const command_entry *r = command_table; r != &row; ++r)
+        if (std::strcmp(r->name, row.alias_of) == 0 && !r->alias_of) return *r;
+    table_fault(row, std::string("an alias of ") + row.alias_of + ", which is no earlier row");
+}
+
+// Every argument of a form after the command name: the handle first.
+std::vector<argument_spec> arguments_of(const command_entry &command, const form_spec &form) {
+    std::vector<argument_spec> all;
+    if (command.needs_handle) all.push_back(handle_argument);
+    all.insert(all.end(), form.arguments.begin(), form.arguments.end());
+    return all;
+}
+
+// The arguments' names in the order the handler reads them: the handle first
+// (dispatch checks it), then the form's read order.
+std::vector<std::string> read_order(const command_entry &row, const command_entry &command, const form_spec &form) {
+    std::vector<std::string> names;
+    if (command.needs_handle) names.push_back(handle_argument.name);
+    if (!*form.read_order) {
+        for (const argument_spec &a : form.arguments) names.push_back(a.name);
+        return names;
+    }
+    std::istringstream words(form.read_order);
+    for (std::string word; words >> word;) names.push_back(word);
+    for (const argument_spec &a : form.arguments) {
+        int found = 0;
+        for (const std::string &name : names) found += name == a.name;
+        if (found != 1) table_fault(row, std::string("the read order names ") + a.name + " " + std::to_string(found) + " times");
+    }
+    if (names.size() != form.arguments.size() + (command.needs_handle ? 1 : 0))
+        table_fault(row, std::string("the read order \"") + form.read_order + "\" names what the form does not take");
+    return names;
+}
+
+const constant_group &constants_named(const command_entry &row, const char *name) {
+    for (const constant_group &g : constant_groups)
+        if (std::strcmp(g.name, name) == 0) return g;
+    table_fault(row, std::string("no constants group ") + name);
+}
+
+// The message of a call whose argument count no form has; empty when every
+// count is taken.
+std::string count_message(const command_entry &row, const command_entry &command) {
+    const form_spec &last = *(command.forms.end() - 1);
+    if (last.any_count) return "";
+    int n = argument_count(command, last);
+    return std::string(row.name) + " requires " + std::to_string(n) + " argument" + (n == 1 ? "" : "s") + ".";
+}
+
+std::string anchor(const std::string &text) {
+    std::string id;
+    for (char c : text) id += c == ' ' ? '-' : c;
+    return id;
+}
+
+// ---- commands.json
+
+std::string json_text(const char *text) {
+    std::string out = "\"";
+    for (const char *p = text; *p; ++p) {
+        switch (*p) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            default: out += *p;
+        }
+    }
+    return out + "\"";
+}
+std::string json_text(const std::string &text) { return json_text(text.c_str()); }
+
+std::string json_argument(const command_entry &row, const argument_spec &a) {
+    std::string out = "{\"name\": " + json_text(a.name) + ", \"kind\": " + json_text(kind_name(a.kind));
+    if (a.kind == value_kind::vector || a.kind == value_kind::names) out += ", \"length\": " + json_text(a.size);
+    if (a.kind == value_kind::matrix) out += ", \"shape\": " + json_text(a.size);
+    out += ", \"meaning\": " + json_text(a.meaning);
+    if (a.kind == value_kind::text || a.kind == value_kind::file) out += ", \"max_length\": " + std::to_string(a.longest);
+    if (a.constants) out += ", \"constants\": " + json_text(constants_named(row, a.constants).name);
+    return out + "}";
+}
+
+std::string json_result(const command_entry &row, const result_spec &r) {
+    std::string out = "{\"name\": " + json_text(r.name) + ", \"type\": " + json_text(kind_name(r.kind)) +
+                      ", \"shape\": " + json_text(r.shape) + ", \"meaning\": " + json_text(r.meaning);
+    if (r.constants) out += ", \"constants\": " + json_text(constants_named(row, r.constants).name);
+    return out + "}";
+}
+
+template <typename T, typename Write>
+std::string json_list(const T &items, const std::string &indent, Write write) {
+    std::size_t count = std::size(items), i = 0;
+    if (count == 0) return "[]";
+    std::string out = "[\n";
+    for (const auto &item : items) out += indent + "  " + write(item) + (++i < count ? ",\n" : "\n");
+    return out + indent + "]";
+}
+
+std::string json_form(const command_entry &row, const command_entry &command, const form_spec &form) {
+    const std::string in = "          ";
+    std::vector<std::string> order = read_order(row, command, form);
+    std::string out = "{\n";
+    out += in + "\"arguments\": " +
+           json_list(arguments_of(command, form), in, [&](const argument_spec &a) { return json_argument(row, a); }) +
+           ",\n";
+    out += in + "\"results\": " +
+           json_list(form.results, in, [&](const result_spec &r) { return json_result(row, r); }) + ",\n";
+    out += in + "\"status_result\": " + (form.status_result ? "true" : "false") + ",\n";
+    out += in + "\"read_order\": [";
+    for (std::size_t i = 0; i < order.size(); ++i) out += (i ? ", " : "") + json_text(order[i]);
+    out += "],\n";
+    out += in + "\"any_count\": " + (form.any_count ? "true" : "false") + "\n";
+    return out + "        }";
+}
+
+std::string json_command(const command_entry &row) {
+    const command_entry &command = serving(row);
+    const std::string in = "      ";
+    std::string message = count_message(row, command);
+    std::string out = "{\n";
+    out += in + "\"name\": " + json_text(row.name) + ",\n";
+    out += in + "\"group\": " + json_text(text_of(command.group).name) + ",\n";
+    out += in + "\"alias_of\": " + (row.alias_of ? json_text(row.alias_of) : "null") + ",\n";
+    out += in + "\"needs_handle\": " + (command.needs_handle ? "true" : "false") + ",\n";
+    out += in + "\"lp_solve\": " + json_text(command.lp_solve) + ",\n";
+    out += in + "\"summary\": " + json_text(command.summary) + ",\n";
+    out += in + "\"forms\": " +
+           json_list(command.forms, "      ", [&](const form_spec &f) { return json_form(row, command, f); }) + ",\n";
+    out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + "\n";
+    return out + "    }";
+}
+
+std::string commands_json(const std::string &version) {
+    std::string out = "{\n";
+    out += "  \"note\": \"Generated from the command table by `make docs`; do not edit.\",\n";
+    out += "  \"version\": " + json_text(version) + ",\n";
+    out += "  \"groups\": " + json_list(group_texts, "  ", [](const group_text &g) {
+               return "{\"name\": " + json_text(g.name) + ", \"title\": " + json_text(g.title) +
+                      ", \"summary\": " + json_text(g.summary) + "}";
+           }) + ",\n";
+    std::vector<const command_entry *> rows;
+    for (std::size_t r = 0; r < command_count; ++r) rows.push_back(&command_table[r]);
+    out += "  \"commands\": " + json_list(rows, "  ", [](const command_entry *row) { return json_command(*row); }) + ",\n";
+    std::vector<std::string> constants;
+    for (const constant_group &g : constant_groups)
+        for (const named_constant &c : g.constants)
+            constants.push_back("{\"group\": " + json_text(g.name) + ", \"name\": " + json_text(c.name) +
+                                ", \"value\": " + std::to_string(c.value) + ", \"meaning\": " + json_text(c.meaning) + "}");
+    out += "  \"constants\": " + json_list(constants, "  ", [](const std::string &c) { return c; }) + ",\n";
+    out += "  \"constant_groups\": " + json_list(constant_groups, "  ", [](const constant_group &g) {
+               return "{\"name\": " + json_text(g.name) + ", \"note\": " + json_text(g.note) + "}";
+           }) + "\n";
+    return out + "}\n";
+}
+
+// ---- commands.md
+
+std::string md_kind(const argument_spec &a) {
+    std::string kind = kind_name(a.kind);
+    switch (a.kind) {
+        case value_kind::vector: return kind + (std::strcmp(a.size, "any") == 0 ? ", any length" : std::string(" of ") + a.size);
+        case value_kind::names: return kind + ", " + a.size + " rows";
+        case value_kind::matrix: return kind + ", " + a.size;
+        case value_kind::text: return kind + ", up to " + std::to_string(a.longest) + " characters (more are cut)";
+        case value_kind::file: return kind + ", up to " + std::to_string(a.longest) + " characters";
+        default: return kind;
+    }
+}
+
+std::string md_meaning(const char *meaning, const char *constants) {
+    std::string out = meaning;
+    if (constants) out += std::string(" ([") + constants + "](#" + anchor(std::string("constants ") + constants) + "))";
+    return out;
+}
+
+std::string md_call(const command_entry &row, const command_entry &command, const form_spec &form) {
+    std::vector<std::string> results;
+    for (const result_spec &r : form.results) results.push_back(r.name);
+    if (form.status_result) results.push_back("ok");
+    std::string out = "    ";
+    if (results.size() == 1) out += results[0] + " = ";
+    if (results.size() > 1) {
+        out += "[";
+        for (std::size_t i = 0; i < results.size(); ++i) out += (i ? ", " : "") + results[i];
+        out += "] = ";
+    }
+    out += std::string("kestrix('") + row.name + "'";
+    for (const argument_spec &a : arguments_of(command, form)) out += std::string(", ") + a.name;
+    if (form.any_count) out += ", ...";
+    return out + ")\n";
+}
+
+// "a, b" as "`a`, `b`"; none as "none".
+std::string md_functions(const std::string &functions) {
+    if (functions.empty()) return "none";
+    std::string out;
+    std::size_t at = 0;
+    for (std::size_t comma; (comma = functions.find(", ", at)) != std::string::npos; at = comma + 2)
+        out += "`" + functions.substr(at, comma - at) + "`, ";
+    return out + "`" + functions.substr(at) + "`";
+}
+
+bool same_argument(const argument_spec &a, const argument_spec &b) {
+    return std::strcmp(a.name, b.name) == 0 && a.kind == b.kind && std::strcmp(a.meaning, b.meaning) == 0 &&
+           std::strcmp(a.size, b.size) == 0 && a.longest == b.longest;
+}
+
+bool same_result(const result_spec &a, const result_spec &b) {
+    return std::strcmp(a.name, b.name) == 0 && a.kind == b.kind && std::strcmp(a.shape, b.shape) == 0 &&
+           std::strcmp(a.meaning, b.meaning) == 0;
+}
+
+std::string md_command(const command_entry &row) {
+    const command_entry &command = serving(row);
+    std::string out = std::string("<a id=\"") + row.name + "\"></a>\n\n### `" + row.name + "`\n\n";
+    if (row.alias_of) {
+        return out + "Another name for [`" + row.alias_of + "`](#" + row.alias_of + "): the same forms, results and " +
+               "lp_solve call; messages name `" + row.name + "`.\n\n";
+    }
+    out += std::string(command.summary) + "\n\n";
+    for (const form_spec &form : command.forms) out += md_call(row, command, form);
+    out += "\n";
+    // The arguments and results of all forms, each once.
+    std::vector<argument_spec> arguments;
+    std::vector<result_spec> results;
+    bool status = false;
+    for (const form_spec &form : command.forms) {
+        for (const argument_spec &a : arguments_of(command, form)) {
+            bool seen = false;
+            for (const argument_spec &b : arguments) seen = seen || same_argument(a, b);
+            if (!seen) arguments.push_back(a);
+        }
+        for (const result_spec &r : form.results) {
+            bool seen = false;
+            for (const result_spec &s : results) seen = seen || same_result(r, s);
+            if (!seen) results.push_back(r);
+        }
+        status = status || form.status_result;
+    }
+    if (!arguments.empty()) {
+        out += "| argument | kind | meaning |\n|---|---|---|\n";
+        for (const argument_spec &a : arguments) {
+            if (a.constants) constants_named(row, a.constants);
+            out += std::string("| `") + a.name + "` | " + md_kind(a) + " | " + md_meaning(a.meaning, a.constants) + " |\n";
+        }
+        out += "\n";
+    }
+    if (!results.empty() || status) {
+        out += "| result | type | shape | meaning |\n|---|---|---|---|\n";
+        for (const result_spec &r : results) {
+            if (r.constants) constants_named(row, r.constants);
+            out += std::string("| `") + r.name + "` | " + kind_name(r.kind) + " | " + r.shape + " | " +
+                   md_meaning(r.meaning, r.constants) + " |\n";
+        }
+        if (status) out += "| `ok` | flag | 1x1 | the status: 1 when lp_solve answered true |\n";
+        out += "\n";
+    }
+    for (const form_spec &form : command.forms) {
+        if (!*form.read_order) continue;
+        std::vector<std::string> order = read_order(row, command, form);
+        out += "With " + std::to_string(argument_count(command, form)) + " arguments they are read in the order";
+        for (std::size_t i = 0; i < order.size(); ++i) out += std::string(i ? ", `" : " `") + order[i] + "`";
+        out += ": of two wrong arguments, the earlier in this order gives the message.\n\n";
+    }
+    std::string message = count_message(row, command);
+    out += "lp_solve: " + md_functions(command.lp_solve) + ". ";
+    out += message.empty() ? std::string("Any number of arguments is taken.") : "Other argument counts: \"" + message + "\"";
+    return out + "\n\n";
+}
+
+std::string commands_md(const std::string &version) {
+    std::string out =
+        "<!-- Generated from the command table by `make docs`; do not edit. -->\n\n"
+        "# kestrix command reference\n\n"
+        "kestrix " + version + ": every command of the plug-in, its forms, arguments and results, the lp_solve "
+        "function it calls, and lp_solve's constants. The same facts for programs are in "
+        "[commands.json](commands.json).\n\n"
+        "    [r1, r2, ...] = kestrix('name', arg1, arg2, ...)\n\n"
+        "- **Forms.** A command's forms differ in their argument count, which counts every argument after the "
+        "name, the handle included. A call whose count no form has ends with \"NAME requires N arguments.\" "
+        "(\"1 argument.\"), NAME as called and N the count of its last form. A command on a model called with its "
+        "name alone ends with \"An lp handle is required.\", one whose handle holds no model with "
+        "\"NAME: Invalid lp handle.\", and a name that is no command with \"NAME: Unimplemented.\".\n"
+        "- **Arguments.** `h` is a handle from `make_lp` or a reader. A real, integer or flag is a 1x1 number "
+        "(else \"Expecting a scalar argument.\"): an integer is truncated toward zero, a flag is the low 8 bits of "
+        "that integer (256 is 0). A text or file is a one-row character value (else \"Expecting a character "
+        "element.\" or \"Expecting a single row string.\"); a text longer than its limit is cut, a file refused "
+        "(\"Expecting a text of at most N characters.\"), and so is one holding a NUL (\"Expecting a text without "
+        "NUL characters.\"). A vector is a numeric row or column of the length given, in the model's Nrows and "
+        "Ncolumns at the call; names a character matrix of that many rows (else \"invalid vector.\"). A NaN "
+        "bound for a model or a setting is refused: the command answers 0 where it answers, and nothing "
+        "changes.\n"
+        "- **Results.** real, integer (a count, an index or a code), handle, flag (lp_solve's 1 or 0), text (one "
+        "row) and names (one a row, padded with blanks). Result 0 is always made, the others only when the call "
+        "asks for them. Where a form has a status result it follows the others as `ok`: 1 when lp_solve answered "
+        "true.\n\n"
+        "| group | commands |\n|---|---|\n";
+    for (const group_text &g : group_texts) {
+        out += std::string("| [") + g.title + "](#" + g.name + ") |";
+        bool first = true;
+        for (std::size_t r = 0; r < command_count; ++r) {
+            if (serving(command_table[r]).group != g.group) continue;
+            out += std::string(first ? " " : ", ") + "[`" + command_table[r].name + "`](#" + command_table[r].name + ")";
+            first = false;
+        }
+        out += " |\n";
+    }
+    out += "| [Constants](#constants) |";
+    for (std::size_t i = 0; i < sizeof constant_groups / sizeof constant_groups[0]; ++i)
+        out += std::string(i ? ", " : " ") + "[" + constant_groups[i].name + "](#" +
+               anchor(std::string("constants ") + constant_groups[i].name) + ")";
+    out += " |\n\n";
+    for (const group_text &g : group_texts) {
+        out += std::string("<a id=\"") + g.name + "\"></a>\n\n## " + g.title + "\n\n" + g.summary + "\n\n";
+        for (std::size_t r = 0; r < command_count; ++r)
+            if (serving(command_table[r]).group == g.group) out += md_command(command_table[r]);
+    }
+    out += "<a id=\"constants\"></a>\n\n## Constants\n\nlp_solve's names and values, from its header `lp_lib.h`.\n\n";
+    for (const constant_group &g : constant_groups) {
+        out += std::string("<a id=\"") + anchor(std::string("constants ") + g.name) + "\"></a>\n\n### " + g.name +
+               "\n\n" + g.note + "\n\n| name | value | meaning |\n|---|---|---|\n";
+        for (const named_constant &c : g.constants)
+            out += std::string("| `") + c.name + "` | " + std::to_string(c.value) + " | " + c.meaning + " |\n";
+        out += "\n";
+    }
+    out.pop_back();
+    return out;
+}
+
+// ---- writing or checking
+
+std::string file_text(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream all;
+    all << in.rdbuf();
+    return all.str();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 2 && !check) {
+        std::fprintf(stderr, "usage: kestrix-reference [--check] DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[argc - 1];
+    const std::pair<std::string, std::string> files[] = {{"commands.md", commands_md(KESTRIX_VERSION)},
+                                                          {"commands.json", commands_json(KESTRIX_VERSION)}};
+    int stale = 0;
+    for (const auto &[name, text] : files) {
+        const std::string path = dir + "/" + name;
+        if (check) {
+            if (file_text(path) != text) {
+                std::fprintf(stderr, "%s is out of step with the command table (run make docs)\n", path.c_str());
+                ++stale;
+            }
+            continue;
+        }
+        std::ofstream out(path, std::ios::binary);
+        out << text;
+        if (!out.flush()) {
+            std::fprintf(stderr, "kestrix-reference: cannot write %s\n", path.c_str());
+            return 2;
+        }
+    }
+    return stale ? 1 : 0;
+}
