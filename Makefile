@@ -8,8 +8,9 @@ WIN_HOST_BUILD ?= build-win-host
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build docs demo test test-asan memcheck bench test-python bench-python test32 dll \
-  test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci deb test-install clean
+.PHONY: all deps build docs demo test test-asan memcheck bench python-package test-python bench-python \
+  bench-defaults test32 dll test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci deb \
+  test-install clean
 
 all: build
 
@@ -97,20 +98,40 @@ fuzz-ci: fuzz-build
 bench: build
 	$(BUILD)/kestrix_benchmarks --benchmark_enable_random_interleaving=true
 
-# The Python package against this build, with Debian's interpreter, NumPy and pytest.
+# The Python package as a user installs it: a wheel built from python/ (its
+# libraries through CMake, inside the wheel), installed offline in a fresh
+# virtual environment over Debian's Python, NumPy, SciPy and pytest, and
+# tested there, away from the source tree and with no KESTRIX_ variable set.
 PYTHON ?= /usr/bin/python3
-python_env = KESTRIX_HOST_LIBRARY=$(abspath $(BUILD))/libkestrix_host_c.so \
-  KESTRIX_LIBRARY=$(abspath $(BUILD))/libkestrix.so
+PY_WORK ?= $(BUILD)/python
+PY_VENV = $(abspath $(PY_WORK))/venv
+python_deps = python3-venv python3-setuptools python3-wheel python3-numpy python3-scipy python3-pytest
 
-test-python: build
-	@scripts/install-deps python3-numpy python3-pytest
-	cd python && $(python_env) $(PYTHON) -m pytest -q; rc=$$?; \
-	  [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
+python-package: deps
+	@scripts/install-deps $(python_deps)
+	rm -rf $(PY_WORK)
+	$(PYTHON) -m venv --system-site-packages $(PY_VENV)
+	CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) $(PY_VENV)/bin/python -m pip wheel --quiet --no-build-isolation \
+	  --no-deps --wheel-dir $(PY_WORK)/dist ./python
+	$(PY_VENV)/bin/python -m pip install --quiet --no-index --no-deps $(PY_WORK)/dist/kestrix-*.whl
 
-bench-python: build
-	@scripts/install-deps python3-numpy
-	cd python && $(python_env) KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
-	  PYTHONPATH=. $(PYTHON) benchmarks/call_cost.py
+test-python: python-package
+	cd $(PY_WORK) && env -u KESTRIX_LIBRARY $(PY_VENV)/bin/python -m pytest -q -p no:cacheprovider \
+	  $(abspath python/tests); rc=$$?; [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
+
+# What Python calls cost against their baselines, and kestrix.solve beside
+# SciPy's linprog on sparse LPs of 200, 2000 and 20000 variables.
+bench-python: build python-package
+	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
+	  $(PY_VENV)/bin/python $(abspath python/benchmarks/call_cost.py)
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_vs_linprog.py)
+
+# The measurement that chose docs/solve-defaults.json, the one-call solve's
+# settings, on the public models of coinor-libcoinutils-dev and glpk-utils
+# (about an hour).
+bench-defaults: python-package
+	@scripts/install-deps glpk-utils
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_defaults.py) models
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.
@@ -198,4 +219,5 @@ test-install: build deb
 	tests/install/check $(BUILD) $(DEB) $(INSTALL_WORK)
 
 clean:
+	rm -rf python/build python/kestrix.egg-info
 	rm -rf $(BUILD) $(ASAN_BUILD) $(BUILD32) $(WIN_BUILD) $(WIN_HOST_BUILD) $(WINE_BUILD) $(FUZZ_BUILD) $(DEB_BUILD)

@@ -1,6 +1,8 @@
 """What calls cost from Python, each beside its baseline in the same run.
 
-- kestrix.call('get_Nrows', h) against a trivial ctypes call (libc's abs);
+- kestrix.call('get_Nrows', h) (an integer result) and kestrix.call(
+  'get_infinite', h) (a float) against a trivial ctypes call (libc's abs),
+  and the same query as a method of a kestrix.Model;
 - a whole get_mat of the n x n test model, and get_row / get_column of every
   row / column, against the same lp_solve calls made in C (the benchmarks'
   test model library, bench/test_model.c), into a buffer kept from call to
@@ -87,8 +89,9 @@ def main():
     libc.abs.restype = ctypes.c_int
     model = test_model_library()
 
-    h = kestrix.call("make_lp", 3, 4)
-    assert kestrix.call("get_Nrows", h) == 3.0
+    m = kestrix.Model(3, 4)
+    h = m.handle
+    assert kestrix.call("get_Nrows", h) == m.get_Nrows() == 3
     calls = 100_000
 
     def abs_calls():
@@ -99,10 +102,21 @@ def main():
         for _ in range(calls):
             kestrix.call("get_Nrows", h)
 
+    def get_infinite_calls():
+        for _ in range(calls):
+            kestrix.call("get_infinite", h)
+
+    def method_calls():
+        for _ in range(calls):
+            m.get_Nrows()
+
+    base = "ctypes call of libc abs(-3)"
     print(f"one call ({calls:,} calls a round, {ROUNDS} rounds):")
     measure({
-        "ctypes call of libc abs(-3)": (abs_calls, calls, 1, []),
-        "kestrix.call('get_Nrows', h)": (get_Nrows_calls, calls, 1, ["ctypes call of libc abs(-3)"]),
+        base: (abs_calls, calls, 1, []),
+        "kestrix.call('get_Nrows', h)": (get_Nrows_calls, calls, 1, [base]),
+        "kestrix.call('get_infinite', h)": (get_infinite_calls, calls, 1, [base]),
+        "m.get_Nrows(), m a kestrix.Model": (method_calls, calls, 1, [base, "kestrix.call('get_Nrows', h)"]),
     })
 
     big = kestrix_model(model, N)

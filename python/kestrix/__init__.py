@@ -1,178 +1,51 @@
-"""lp_solve from Python through the kestrix plug-in.
+"""lp_solve 5.5 from Python: linear and mixed-integer programs.
 
-Every lp_solve command is one call, ``kestrix.call(name, arg1, ...)``::
+One call, as scipy.optimize.linprog and milp take it::
 
     import kestrix
-    h = kestrix.call('make_lp', 0, 2)
-    kestrix.call('set_obj_fn', h, [3, 5])
-    kestrix.call('set_maxim', h)
-    for row, rh in (([1, 0], 4), ([0, 2], 12), ([3, 2], 18)):
-        kestrix.call('add_constraint', h, row, 1, rh)
-    kestrix.call('solve', h)
-    obj, x, duals = kestrix.call('get_solution', h, nout=3)
+    res = kestrix.solve([-3, -5], A_ub=[[1, 0], [0, 2], [3, 2]], b_ub=[4, 12, 18])
+    res.x, res.fun, res.duals        # [2. 6.], -36.0, [ 0.  -1.5 -1. ]
 
-Arguments: Python numbers go as 1x1 doubles, lists as row vectors (a list of
-rows as a matrix), NumPy arrays of float64, int32 and float32 as they are (a
-1-D array as a column), other real arrays as float64, a str as one row of
-text and a list of str as a blank-padded text matrix.
+A model kept and changed between solves::
 
-Results: 1x1 results as Python numbers, column vectors as 1-D arrays, other
-matrices as 2-D arrays in the plug-in's shapes, text as a str (one row) or a
-list of str (one per row, trailing blanks kept). A refused call raises
-KestrixError with the plug-in's message.
+    with kestrix.Model(0, 2) as m:
+        m.set_obj_fn([3, 5])
+        m.set_maxim()
+        m.add_constraint([3, 2], '<=', 18)
+        m.solve()
+        m.get_variables()
 
-The plug-in is libkestrix.so from $KESTRIX_LIBRARY, else the one the source
-tree's build made; it is reached through the host library from
-$KESTRIX_HOST_LIBRARY, else the build's libkestrix_host_c.so.
+Model files: kestrix.Model.read('plan.lp'), m.write('plan.mps').
+
+Every lp_solve command is a method of Model and a call of its own,
+kestrix.call(name, arg1, ...), the host's exact call: help(kestrix.call),
+help(kestrix.Model.<command>). lp_solve's constants are attributes:
+kestrix.LE, kestrix.OPTIMAL, kestrix.PRESOLVE_ROWS, ...
+
+The plug-in is the libkestrix.so inside the package, or the one that
+$KESTRIX_LIBRARY names.
 """
 
-import ctypes
-import struct
-import sys
-import threading
+from ._call import KestrixError, call, load, set_output, unload
+from ._model import Model
+from ._reference import command_list as _command_list, packaged as _packaged
+from ._solve import SolveResult, settings, solve, solve_defaults
 
-from . import _host, _values
-from ._host import VT_DOUBLE
-
-__all__ = ["KestrixError", "call", "load", "unload", "set_output"]
+__all__ = ["KestrixError", "Model", "SolveResult", "call", "load", "set_output", "settings",
+           "solve", "solve_defaults", "unload"]
 
 
-class KestrixError(Exception):
-    """A call the plug-in refused; str(error) is its message exactly."""
+for _public in (KestrixError, Model, SolveResult, call, load, set_output, settings, solve, solve_defaults,
+                unload):
+    _public.__module__ = __name__
 
 
-# The plug-in keeps one call's state in globals, and a call's results lie in
-# the host's exchange until the next call: one call at a time.
-_lock = threading.Lock()
-_acquire, _release = _lock.acquire, _lock.release
-_session = None
-_output = None
-_MAX_RESULTS = 2**31 - 1
-# Packed command names, by name: most calls name one of a few commands.
-_names = {}
-_pack_number = _values.NUMBER.pack
-_FIRST = _host.FIRST.unpack_from
-_RESULT = _host.RESULT.unpack_from
-_RESULTS_AT = _host.EXCHANGE.size
+def _add_constants(reference):
+    for constant in reference["constants"]:
+        if constant["name"] not in globals():
+            globals()[constant["name"]] = constant["value"]
 
 
-def load(library=None, host_library=None):
-    """load(library=None, host_library=None)
-
-    Loads the plug-in from library (a path to libkestrix.so) through
-    host_library, unloading the one loaded before. The first call loads the
-    default ones by itself.
-    """
-    with _lock:
-        _unload_locked()
-        _load_locked(library, host_library)
-
-
-def unload():
-    """unload()
-
-    Unloads the plug-in, which frees every model it holds; the next call
-    loads it afresh. Results already returned stay valid.
-    """
-    with _lock:
-        _unload_locked()
-
-
-def set_output(write=None):
-    """set_output(write=None)
-
-    Sends the text the plug-in prints (lp_solve's log, solve messages) to
-    write(text) once the call that printed it returns; None sends it to
-    sys.stdout.
-    """
-    global _output
-    _output = write
-
-
-def call(name, *args, nout=1):
-    """call(name, *args, nout=1)
-
-    [r1, r2, ...] = kestrix(name, args...) of the host language: calls the
-    plug-in's command name with args, asking for nout results (0 to
-    2147483647). Returns the first result when nout is 0 or 1 (None if the
-    command made none), else a tuple of nout results (None for those the
-    command did not make).
-    """
-    if nout.__class__ is not int or not 0 <= nout <= _MAX_RESULTS:
-        _check_nout(nout)
-    keep = []  # arrays passed where they lie, alive until the call returns
-    try:
-        parts = [None, _names[name]]
-    except (KeyError, TypeError):
-        parts = [None, _name(name, keep)]
-    try:
-        for value in args:
-            if value.__class__ is float or value.__class__ is int:
-                parts.append(_pack_number(VT_DOUBLE, 1, 1, 0, value))
-            else:
-                parts.append(_values.pack(value, len(parts) - 1, keep))
-    except struct.error:  # an int beyond a double
-        raise OverflowError(f"argument {len(parts) - 1}: int too large to convert to float") from None
-
-    _acquire()
-    try:
-        session = _session or _load_locked(None, None)
-        arg_count = len(parts) - 1
-        parts[0] = session.heads[arg_count] if nout == 1 and arg_count < 16 else session.head(arg_count, nout)
-        address = session.call(b"".join(parts))
-        if address != session.exchange_address:
-            session.view_exchange(address)
-        status, number_first, printed_length, number = _FIRST(session.exchange)
-        printed = session.printed(printed_length) if printed_length else None
-        if status:
-            message = session.message()
-        elif nout > 1:
-            results = tuple(_values.result(session, *record) for record in session.results(nout))
-        elif number_first:
-            results = number
-        else:
-            results = _values.result(session, *_RESULT(session.exchange, _RESULTS_AT))
-    finally:
-        _release()
-
-    if printed:
-        _write(printed.decode("utf-8", "replace"))
-    if status:
-        if status == _host.RAISED:
-            raise KestrixError(message)
-        if status == _host.OUT_OF_MEMORY:
-            raise MemoryError(message)
-        raise RuntimeError(f"the host could not make the call: {message}")
-    return results
-
-
-def _name(name, keep):
-    head = _values.pack(name, 0, keep)
-    if type(name) is str and len(_names) < 1024:
-        _names[name] = head
-    return head
-
-
-def _check_nout(nout):
-    if isinstance(nout, bool) or not isinstance(nout, int) or not 0 <= nout <= _MAX_RESULTS:
-        raise ValueError(f"nout must be an integer from 0 to {_MAX_RESULTS}")
-
-
-def _write(text):
-    if _output is not None:
-        _output(text)
-    elif sys.stdout is not None:
-        sys.stdout.write(text)
-
-
-def _load_locked(library, host_library):
-    global _session
-    _session = _host.Session(library, host_library)
-    return _session
-
-
-def _unload_locked():
-    global _session
-    if _session is not None:
-        session, _session = _session, None
-        session.close()
+_add_constants(_packaged())
+__version__ = _packaged()["version"]
+__doc__ += "\nCommands, by group:\n" + _command_list(_packaged()) + "\n"

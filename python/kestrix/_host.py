@@ -27,26 +27,28 @@ assert RESULT.size == 32
 FIRST = struct.Struct("iind")
 
 
-def _build_dir():
-    # The package sits in python/kestrix/ of the source tree; CMake builds in build/.
-    return Path(__file__).resolve().parents[2] / "build"
-
-
-def host_library_path():
-    """$KESTRIX_HOST_LIBRARY, else the host library of the source tree's build."""
-    return os.environ.get("KESTRIX_HOST_LIBRARY") or str(_build_dir() / "libkestrix_host_c.so")
+_PACKAGE = Path(__file__).resolve().parent
 
 
 def plugin_path():
-    """$KESTRIX_LIBRARY, else the plug-in of the source tree's build."""
-    return os.environ.get("KESTRIX_LIBRARY") or str(_build_dir() / "libkestrix.so")
+    """$KESTRIX_LIBRARY, else the plug-in the package carries."""
+    return os.environ.get("KESTRIX_LIBRARY") or str(_PACKAGE / "libkestrix.so")
+
+
+def host_library_path():
+    """The host library the package carries."""
+    path = _PACKAGE / "libkestrix_host_c.so"
+    if not path.exists():
+        raise OSError(f"kestrix: {path} is missing: this copy of the package was not built; "
+                      "install it with pip (python3 -m pip install ./python)")
+    return str(path)
 
 
 class Session:
     """A loaded plug-in: the host library, its host and views of the exchange."""
 
-    def __init__(self, library, host_library):
-        lib = ctypes.CDLL(host_library or host_library_path())
+    def __init__(self, library):
+        lib = ctypes.CDLL(host_library_path())
         lib.khost_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]
         lib.khost_open.restype = ctypes.c_void_p
         lib.khost_close.argtypes = [ctypes.c_void_p]

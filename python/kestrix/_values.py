@@ -45,6 +45,11 @@ def pack(value, position, keep):
     kind = type(value)
     if kind is float:
         return NUMBER.pack(VT_DOUBLE, 1, 1, 0, value)
+    if kind is np.ndarray and value.ndim == 1 and value.nbytes <= _INLINE_BYTES:
+        host_type = _HOST_TYPES.get(value.dtype)
+        if host_type is not None:  # a short vector of a host type, as a column
+            data = value.tobytes()
+            return _HEADER.pack(host_type, len(value), 1, 0) + data + _PADDING[len(data) % 8]
     if kind is str:
         return _text(value, position)
     if isinstance(value, (int, float)):

@@ -1,6 +1,17 @@
+from pathlib import Path
+
 import pytest
 
 import kestrix
+
+SOURCE = Path(__file__).resolve().parents[1]
+
+
+def pytest_configure(config):
+    # The tests are of the package as installed, never of the source tree.
+    if Path(kestrix.__file__).resolve().parent == SOURCE / "kestrix":
+        pytest.exit(f"kestrix was imported from the source tree ({kestrix.__file__}): "
+                    "the tests run on the installed package (make test-python)", returncode=2)
 
 
 @pytest.fixture(autouse=True)

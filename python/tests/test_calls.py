@@ -35,14 +35,15 @@ def test_results_come_back_in_python_kinds():
     version = kestrix.call("lp_solve_version")
     assert type(version) is str and version == "5.5.2.5"
     first = kestrix.call("make_lp", 0, 0)
-    assert type(first) is float and first == 0.0
+    assert type(first) is int and first == 0
+    assert type(kestrix.call("get_infinite", first)) is float
     # print_handle: an Nx1 column of handles, 1x1 for one model, 0x0 for none
-    assert kestrix.call("print_handle") == 0.0
+    assert kestrix.call("print_handle") == 0
     kestrix.call("make_lp", 0, 0)
     handles = kestrix.call("print_handle")
-    assert handles.dtype == np.float64 and handles.shape == (2,)
-    np.testing.assert_array_equal(handles, [0.0, 1.0])
-    handles[0] = 7.0  # a result is the caller's own array
+    assert handles.dtype == np.int64 and handles.shape == (2,)
+    np.testing.assert_array_equal(handles, [0, 1])
+    handles[0] = 7  # a result is the caller's own array
     kestrix.call("delete_lp", 0)
     kestrix.call("delete_lp", 1)
     assert kestrix.call("print_handle").shape == (0, 0)

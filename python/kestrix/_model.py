@@ -1,0 +1,281 @@
+"""kestrix.Model: one lp_solve model, with every command as a method."""
+
+import inspect
+import keyword
+import os
+import sys
+
+import numpy as np
+
+from . import _call, _reference
+from ._call import call
+
+# lp_solve's CRITICAL verbosity: a model made here reports errors only.
+QUIET = 1
+# Constraint types by the names a model takes beside lp_solve's codes.
+CONSTRAINT_TYPES = {"<=": 1, ">=": 2, "=": 3}
+_FORMATS = {"lp": ("read_lp", "write_lp"), "mps": ("read_mps", "write_mps"),
+            "freemps": ("read_freemps", "write_freemps")}
+_SUFFIXES = {".lp": "lp", ".mps": "mps"}
+_CLOSED = "the model is closed"
+
+
+class Model:
+    """Model(rows=0, columns=0)
+
+    One lp_solve model, made empty with rows x columns (make_lp) or read from
+    a file with Model.read. It owns its handle: close(), the end of a with
+    block or the garbage collector deletes the model.
+
+    Every lp_solve command that works on a model is a method of the same
+    name taking the command's arguments after the handle, with the same
+    row and column numbers (from 1; row 0 is the objective) and the same
+    results as kestrix.call: m.add_constraint([3, 2], '<=', 18),
+    m.set_int(2, True), m.solve(), m.get_variables(). Ask for several
+    results with nout=N: obj, x, duals = m.get_solution(nout=3).
+    help(kestrix.Model.<command>) shows each command's arguments and results.
+
+    A model starts quiet (lp_solve's verbosity 1, errors only); m.set_verbose(4)
+    brings back lp_solve's report on every solve. m.result() gathers the last
+    solve's answers, as kestrix.solve returns them; m.solves counts the solves.
+    """
+
+    __module__ = "kestrix"  # as help() and tracebacks should name it
+    __slots__ = ("_handle", "_session", "solves", "__weakref__")
+
+    def __init__(self, rows=0, columns=0):
+        self._own("make_lp", rows, columns)
+        call("set_verbose", self._handle, QUIET)
+
+    def _own(self, command, *args):
+        # The model that command makes, and the plug-in it lives in.
+        self._handle = None
+        self.solves = 0
+        self._session = _call.current_session()
+        self._handle = call(command, *args)
+
+    @classmethod
+    def read(cls, path, format=None, verbose=QUIET):
+        """Model.read(path, format=None, verbose=1)
+
+        Reads a model file. format is 'lp', 'mps' (fixed MPS) or 'freemps'
+        (free MPS); without it the suffix chooses: .lp or .mps. verbose is
+        lp_solve's verbosity while reading and after (1: errors only, 4:
+        lp_solve's report). A file lp_solve cannot read raises KestrixError.
+        """
+        reader = _FORMATS[_format(path, format)][0]
+        model = cls.__new__(cls)
+        model._own(reader, os.fspath(path), verbose)
+        return model
+
+    def write(self, path, format=None):
+        """m.write(path, format=None)
+
+        Writes the model to a file: format 'lp', 'mps' or 'freemps', else by
+        the suffix (.lp or .mps). Raises OSError when lp_solve cannot write it.
+        """
+        writer = _FORMATS[_format(path, format)][1]
+        if not call(writer, self.handle, os.fspath(path)):
+            raise OSError(f"lp_solve could not write {os.fspath(path)!r}")
+
+    @property
+    def handle(self):
+        """The model's handle, for kestrix.call."""
+        if self._handle is None:
+            raise ValueError(_CLOSED)
+        return self._handle
+
+    @property
+    def rows(self):
+        """The number of constraint rows."""
+        return int(call("get_Nrows", self.handle))
+
+    @property
+    def columns(self):
+        """The number of columns (variables)."""
+        return int(call("get_Ncolumns", self.handle))
+
+    @property
+    def objective(self):
+        """The objective value of the last solve."""
+        return call("get_objective", self.handle)
+
+    @property
+    def name(self):
+        """The model's name; assign to rename it."""
+        return call("get_lp_name", self.handle)
+
+    @name.setter
+    def name(self, name):
+        call("set_lp_name", self.handle, name)
+
+    def call(self, name, *args, nout=1):
+        """m.call(name, *args, nout=1): kestrix.call(name, m.handle, *args, nout=nout)."""
+        return call(name, self.handle, *args, nout=nout)
+
+    def result(self):
+        """The answers of the last solve: a SolveResult as kestrix.solve
+        returns, for every row and column of the model."""
+        from ._solve import result_of
+        return result_of(self)
+
+    def solve(self, *args, nout=1):
+        self.solves += 1  # before: an interrupted solve changes the model too
+        return call("solve", self.handle, *args, nout=nout)
+
+    def close(self):
+        """Deletes the model; the Model cannot be used after. Closing twice
+        does nothing."""
+        handle, self._handle = self._handle, None
+        if handle is not None:
+            _call.release_model(self._session, handle, wait=True)
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exception):
+        self.close()
+
+    def __del__(self):
+        handle = getattr(self, "_handle", None)  # None too when made without __init__
+        if handle is not None:
+            _call.release_model(self._session, handle, wait=False)
+
+    def __repr__(self):
+        if self._handle is None:
+            return "<kestrix.Model, closed>"
+        name = self.name
+        named = f" {name!r}" if name else ""
+        return f"<kestrix.Model{named}: {self.rows} rows, {self.columns} columns>"
+
+    # Constraint types as '<=', '>=', '=' beside lp_solve's codes, and rows
+    # as scipy.sparse matrices of one row.
+    def add_constraint(self, *args, nout=1):
+        return call(*_constraint("add_constraint", self.handle, args), nout=nout)
+
+    def add_constraintex(self, *args, nout=1):
+        return call(*_constraint("add_constraintex", self.handle, args), nout=nout)
+
+    def set_constr_type(self, *args, nout=1):
+        if len(args) == 2:
+            args = (args[0], constraint_type(args[1], "type"))
+        elif len(args) == 1 and is_sequence(args[0]):
+            args = ([constraint_type(t, "types") for t in args[0]],)
+        return call("set_constr_type", self.handle, *args, nout=nout)
+
+
+def constraint_type(value, argument):
+    """lp_solve's code of a constraint type given as '<=', '>=', '=' or a code."""
+    if isinstance(value, str):
+        try:
+            return CONSTRAINT_TYPES[value]
+        except KeyError:
+            raise ValueError(f"{argument}: a constraint type is '<=', '>=', '=' or lp_solve's "
+                             f"LE (1), GE (2), EQ (3), not {value!r}") from None
+    return value
+
+
+def _constraint(name, handle, args):
+    # (row, type, rh) or (values, columns, type, rh): the type may be text,
+    # and a scipy.sparse row of one row goes in as its values and columns,
+    # the ex command's sparse form.
+    if len(args) == 3:
+        row, kind, rh = args
+        if is_sparse(row):
+            values, columns = sparse_row(row, "row")
+            return "add_constraintex", handle, values, columns, constraint_type(kind, "type"), rh
+        return name, handle, row, constraint_type(kind, "type"), rh
+    if len(args) == 4:
+        return name, handle, args[0], args[1], constraint_type(args[2], "type"), args[3]
+    return (name, handle) + args
+
+
+def sparse_row(row, argument):
+    """The values and columns (from 1) of a scipy.sparse matrix of one row."""
+    if row.shape[0] != 1:
+        raise ValueError(f"{argument}: a sparse row has one row, not {row.shape[0]}")
+    row = row.tocoo()
+    order = np.argsort(row.col, kind="stable")
+    columns, values = row.col[order], row.data[order]
+    if len(columns) > 1 and np.any(columns[1:] == columns[:-1]):  # duplicates add up
+        row = row.tocsr()
+        row.sum_duplicates()
+        columns, values = row.indices, row.data
+    return np.asarray(values, dtype=np.float64), np.asarray(columns, dtype=np.int32) + 1
+
+
+def is_sparse(value):
+    """A scipy.sparse matrix or array (when scipy is in use at all)."""
+    sparse = sys.modules.get("scipy.sparse")
+    return sparse is not None and sparse.issparse(value)
+
+
+def is_sequence(value):
+    return isinstance(value, (list, tuple, np.ndarray))
+
+
+def _format(path, format):
+    if format is None:
+        suffix = os.path.splitext(os.fspath(path))[1].lower()
+        if suffix not in _SUFFIXES:
+            raise ValueError(f"format: cannot tell the format of {os.fspath(path)!r} from its suffix; "
+                             "give format='lp', 'mps' or 'freemps'")
+        return _SUFFIXES[suffix]
+    if format not in _FORMATS:
+        raise ValueError(f"format: 'lp', 'mps' or 'freemps', not {format!r}")
+    return format
+
+
+def _parameter_name(name):
+    return name + "_" if keyword.iskeyword(name) or not name.isidentifier() else name
+
+
+def _signature(command):
+    # The arguments after the handle when the command has one form; *args
+    # when its forms differ (help lists them).
+    forms = command["forms"]
+    nout = inspect.Parameter("nout", inspect.Parameter.KEYWORD_ONLY, default=1)
+    self = inspect.Parameter("self", inspect.Parameter.POSITIONAL_ONLY)
+    if len(forms) == 1:
+        names = [_parameter_name(a["name"]) for a in forms[0]["arguments"][1:]]
+        if len(set(names)) == len(names):
+            return inspect.Signature([self] + [inspect.Parameter(n, inspect.Parameter.POSITIONAL_ONLY)
+                                               for n in names] + [nout])
+    return inspect.Signature([self, inspect.Parameter("args", inspect.Parameter.VAR_POSITIONAL), nout])
+
+
+def _command_method(name):
+    def method(self, *args, nout=1):
+        handle = self._handle
+        if handle is None:
+            raise ValueError(_CLOSED)
+        return call(name, handle, *args, nout=nout)
+    return method
+
+
+_EXTENDED = {
+    "add_constraint": "The type may also be '<=', '>=' or '=', and the row a scipy.sparse "
+                      "matrix of one row.",
+    "set_constr_type": "A type may also be '<=', '>=' or '='.",
+}
+_EXTENDED["add_constraintex"] = _EXTENDED["add_constraint"]
+
+
+def add_commands(cls, reference):
+    """Gives cls a method for every command of reference that takes a handle."""
+    for command in reference["commands"]:
+        name = command["name"]
+        if not command["needs_handle"]:
+            continue
+        method = cls.__dict__.get(name) or _command_method(name)
+        method.__name__ = name
+        method.__qualname__ = f"{cls.__name__}.{name}"
+        method.__module__ = cls.__module__
+        method.__doc__ = _reference.command_help(command, method=True)
+        if name in _EXTENDED:
+            method.__doc__ += "\n" + _EXTENDED[name] + "\n"
+        method.__signature__ = _signature(command)
+        setattr(cls, name, method)
+
+
+add_commands(Model, _reference.packaged())

@@ -1,0 +1,174 @@
+"""kestrix.Model: the handle it owns, its methods, properties and files."""
+
+import gc
+
+import numpy as np
+import pytest
+import scipy.sparse as sp
+
+import kestrix
+from kestrix import _call
+
+call = kestrix.call
+
+
+def handles():
+    return [int(h) for h in np.ravel(call("print_handle"))]
+
+
+def production():
+    """max 3x + 5y  s.t.  x <= 4,  2y <= 12,  3x + 2y <= 18; optimum x = 2, y = 6."""
+    m = kestrix.Model(0, 2)
+    m.set_obj_fn([3, 5])
+    m.set_maxim()
+    m.add_constraint([1, 0], "<=", 4)
+    m.add_constraint([0, 2], kestrix.LE, 12)
+    m.add_constraint([3, 2], 1, 18)
+    return m
+
+
+def test_a_model_owns_its_handle_until_close_with_or_collection():
+    m = kestrix.Model(2, 3)
+    assert (m.handle, m.rows, m.columns, handles()) == (0, 2, 3, [0])
+    m.close()
+    m.close()
+    assert handles() == []
+    with pytest.raises(ValueError, match="^the model is closed$"):
+        m.get_Nrows()
+    with pytest.raises(ValueError, match="^the model is closed$"):
+        m.handle
+    assert repr(m) == "<kestrix.Model, closed>"
+    with kestrix.Model() as kept:
+        assert handles() == [kept.handle]
+    assert handles() == []
+    kestrix.Model()
+    gc.collect()
+    assert handles() == []
+
+
+def test_a_model_let_go_during_a_call_is_deleted_by_the_next_call():
+    # The garbage collector may run inside a call, which holds the lock: the
+    # model waits for the next call instead of deadlocking.
+    m = kestrix.Model()
+    with _call._lock:
+        del m
+        gc.collect()
+    assert handles() == []
+
+
+def test_a_model_of_an_unloaded_plugin_leaves_the_new_ones_alone():
+    old = kestrix.Model()
+    kestrix.unload()
+    new = kestrix.Model()
+    assert new.handle == 0
+    old.close()
+    assert handles() == [0]
+
+
+def test_methods_are_the_commands_with_constraint_types_by_name():
+    m = production()
+    m.add_constraint([1, 1], ">=", 1)
+    m.add_constraint([1, -1], "=", -5)
+    m.set_constr_type(5, "<=")
+    m.set_constr_type(4, kestrix.GE)
+    np.testing.assert_array_equal(m.get_constr_type(), [1, 1, 1, 2, 1])
+    m.set_constr_type(["<=", "<=", "<=", ">=", "="])
+    np.testing.assert_array_equal(m.get_constr_type(), [1, 1, 1, 2, 3])
+    assert m.solve() == 0
+    obj, x = m.get_solution(nout=2)
+    assert obj == pytest.approx(33.0, rel=1e-12)
+    np.testing.assert_allclose(x, [1.0, 6.0], rtol=1e-12)
+    assert m.call("get_Nrows") == m.rows == 5
+    with pytest.raises(ValueError) as caught:
+        m.set_constr_type(1, "<")
+    assert str(caught.value) == ("type: a constraint type is '<=', '>=', '=' or lp_solve's "
+                                 "LE (1), GE (2), EQ (3), not '<'")
+    with pytest.raises(ValueError, match="^types: a constraint type is .*, not '=>'$"):
+        m.set_constr_type(["<=", "=>"])
+    with pytest.raises(kestrix.KestrixError, match=r"^invalid constraint type\.$"):
+        m.add_constraint([1, 1], 4, 1)
+
+
+@pytest.mark.parametrize("row", [
+    sp.csr_matrix([[0, 3, 0, 2]]),
+    sp.coo_matrix(([2.0, 1.0, 2.0], ([0, 0, 0], [3, 1, 1])), shape=(1, 4)),  # duplicates add up
+    sp.csc_matrix([[0, 3, 0, 2]]).astype(np.int32),
+], ids=["csr", "coo with a duplicate", "csc int32"])
+def test_a_sparse_row_goes_in_as_its_values_and_columns(row):
+    m = kestrix.Model(0, 4)
+    assert m.add_constraint(row, "<=", 7) == 1
+    assert m.add_constraintex(row, ">=", 1) == 1
+    np.testing.assert_array_equal(m.get_mat(), [[0, 3, 0, 2], [0, 3, 0, 2]])
+    np.testing.assert_array_equal(m.get_rh(), [0, 7, 1])
+    with pytest.raises(ValueError, match="^row: a sparse row has one row, not 2$"):
+        m.add_constraint(sp.csr_matrix(np.ones((2, 4))), "<=", 1)
+
+
+def test_properties_and_repr_tell_the_size_name_and_objective():
+    m = production()
+    assert repr(m) == "<kestrix.Model: 3 rows, 2 columns>"
+    m.name = "production"
+    assert m.name == "production"
+    assert repr(m) == "<kestrix.Model 'production': 3 rows, 2 columns>"
+    m.solve()
+    assert m.objective == 36.0
+
+
+# lp_solve writes a maximisation to fixed MPS as the minimisation of the negated objective.
+@pytest.mark.parametrize("file, format, objective", [
+    ("plan.lp", None, 36.0),
+    ("plan.mps", None, -36.0),
+    ("plan.mps", "freemps", 36.0),
+    ("plan.txt", "lp", 36.0),
+])
+def test_a_model_written_reads_back_by_its_suffix_or_format(tmp_path, file, format, objective):
+    m = production()
+    m.set_col_name(["x", "y"])
+    path = tmp_path / file
+    assert m.write(path, format) is None
+    copy = kestrix.Model.read(path, format)
+    assert copy.get_col_name() == ["x", "y"]
+    assert copy.solve() == 0
+    assert copy.objective == objective
+    np.testing.assert_array_equal(copy.get_variables(), [2.0, 6.0])
+
+
+def test_files_that_cannot_be_read_or_written_raise(tmp_path, printed):
+    m = production()
+    with pytest.raises(ValueError) as caught:
+        m.write(tmp_path / "plan.xml")
+    assert str(caught.value) == (f"format: cannot tell the format of {str(tmp_path / 'plan.xml')!r} "
+                                 "from its suffix; give format='lp', 'mps' or 'freemps'")
+    with pytest.raises(ValueError, match="^format: 'lp', 'mps' or 'freemps', not 'xml'$"):
+        kestrix.Model.read(tmp_path / "plan.lp", "xml")
+    missing = tmp_path / "no" / "plan.lp"
+    with pytest.raises(OSError) as caught:
+        m.write(missing)
+    assert str(caught.value) == f"lp_solve could not write {str(missing)!r}"
+    with pytest.raises(kestrix.KestrixError, match=r"^read_LP can't read file\.$"):
+        kestrix.Model.read(missing)
+    (tmp_path / "bad.lp").write_text("max: 3x + ;\n")
+    with pytest.raises(kestrix.KestrixError, match=r"^read_LP can't read file\.$"):
+        kestrix.Model.read(tmp_path / "bad.lp")
+    assert handles() == [0]
+
+
+def test_a_model_is_quiet_unless_asked(printed):
+    m = production()
+    m.solve()
+    assert printed == []
+    m.set_verbose(4)
+    m.solve()
+    assert "Optimal solution" in "".join(printed)
+
+
+def test_result_gathers_the_last_solve_of_a_model_read_from_a_file(tmp_path):
+    (tmp_path / "plan.lp").write_text("/* plan */\nmax: 3x + 5y;\nc1: x <= 4;\nc2: 2y <= 12;\nc3: 3x + 2y <= 18;\n")
+    m = kestrix.Model.read(tmp_path / "plan.lp")
+    m.solve()
+    r = m.result()
+    assert (r.status, r.success, r.fun, r.lp_status, r.message) == (0, True, 36.0, 0, "OPTIMAL solution")
+    np.testing.assert_array_equal(r.x, [2.0, 6.0])
+    np.testing.assert_array_equal(r.duals, [0.0, 1.5, 1.0])
+    np.testing.assert_array_equal(r.rhs_ranges, [[-np.inf, np.inf], [6.0, 18.0], [12.0, 24.0]])
+    assert r.model is m and "slack" not in r

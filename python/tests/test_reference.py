@@ -1,0 +1,134 @@
+"""Help texts and integer results, generated from the command reference."""
+
+import inspect
+from pathlib import Path
+
+import numpy as np
+import pytest
+
+import kestrix
+from kestrix import _reference
+
+FIXTURE = _reference.load(Path(__file__).with_name("data") / "commands.json")
+
+
+def command(reference, name):
+    return next(c for c in reference["commands"] if c["name"] == name)
+
+
+def test_integer_results_are_found_per_form_and_position():
+    assert _reference.integer_results(FIXTURE) == {
+        "make_lp": {2: {0}},               # a handle
+        "print_handle": {0: {0}},          # a column of handles
+        "get_constr_type": {1: {0}, 2: {0}},  # codes, in both forms
+        "get_Nrows": {1: {0}},             # a count
+    }
+
+
+def test_the_help_of_a_command_of_two_forms_as_a_method():
+    assert _reference.command_help(command(FIXTURE, "add_constraint"), method=True) == """\
+add_constraint(row, type, rh) -> ok
+add_constraint(values, columns, type, rh) -> ok
+
+Adds a constraint row.
+
+add_constraint(row, type, rh) -> ok:
+  Arguments:
+    row   vector of Ncolumns: the row's coefficients
+    type  integer: constraint type: LE 1, GE 2, EQ 3
+    rh    real: the right-hand side
+  Results:
+    ok  flag 1x1: 1 when added
+
+add_constraint(values, columns, type, rh) -> ok:
+  Arguments:
+    values   vector: the nonzero coefficients
+    columns  vector: their column numbers
+    type     integer: constraint type: LE 1, GE 2, EQ 3
+    rh       real: the right-hand side
+  Results:
+    ok  flag 1x1: 1 when added
+
+Calls lp_solve's add_constraintex.
+"""
+
+
+def test_the_help_of_a_call_keeps_the_handle_and_names_the_status_result_and_alias():
+    assert _reference.command_help(command(FIXTURE, "get_variables")) == """\
+get_variables(h) -> x
+
+The values of the variables.
+
+  Arguments:
+    h  handle: the model
+  Results:
+    x       real Ncolumns x 1: the values
+    status  flag 1x1: lp_solve's answer: 1 done, 0 refused (made only when asked for)
+  nout=2 gives x, status; without nout, x alone.
+
+Calls lp_solve's get_variables.
+"""
+    alias = _reference.command_help(command(FIXTURE, "add_constraintex"), method=True)
+    assert alias.endswith("\nAnother name of add_constraint.\nCalls lp_solve's add_constraintex.\n")
+
+
+def test_the_command_list_goes_by_group():
+    assert _reference.command_list(FIXTURE).splitlines()[:5] == [
+        "",
+        "Handles: making, listing and deleting models.",
+        "    make_lp                  Makes a new model of rows x columns.",
+        "    print_handle             Lists the handles in use.",
+        "",
+    ]
+
+
+REFERENCE = _reference.packaged()
+
+
+def test_every_command_with_a_handle_is_a_model_method_with_its_help():
+    for entry in REFERENCE["commands"]:
+        method = getattr(kestrix.Model, entry["name"], None)
+        if not entry["needs_handle"]:
+            assert method is None, entry["name"]
+            continue
+        assert method.__doc__.startswith(_reference.command_help(entry, method=True)), entry["name"]
+    assert "The type may also be '<=', '>=' or '='" in kestrix.Model.add_constraint.__doc__
+    assert str(inspect.signature(kestrix.Model.get_Nrows)) == "(self, /, *, nout=1)"
+
+
+def test_the_module_help_lists_every_command_and_the_constants_are_attributes():
+    for entry in REFERENCE["commands"]:
+        assert f"\n    {entry['name']} " in kestrix.__doc__, entry["name"]
+    for constant in REFERENCE["constants"]:
+        assert getattr(kestrix, constant["name"]) == constant["value"]
+    assert (kestrix.LE, kestrix.GE, kestrix.EQ, kestrix.OPTIMAL, kestrix.INFEASIBLE) == (1, 2, 3, 0, 2)
+
+
+def kinds(value):
+    if isinstance(value, tuple):
+        return tuple(kinds(v) for v in value)
+    if isinstance(value, np.ndarray):
+        return f"array {value.dtype}"
+    return type(value).__name__
+
+
+@pytest.mark.parametrize("args, nout, expected", [
+    (("make_lp", 2, 3), 1, "int"),
+    (("get_Nrows", 0), 1, "int"),
+    (("get_Ncolumns", 0), 1, "int"),
+    (("get_nameindex", 0, "R2", 1), 1, "int"),
+    (("solve", 0), 1, "int"),
+    (("get_status", 0), 1, "int"),
+    (("get_constr_type", 0), 1, "array int64"),
+    (("get_constr_type", 0, 1), 1, "int"),
+    (("print_handle",), 1, "int"),
+    (("get_objective", 0), 1, "float"),
+    (("is_int", 0, 1), 1, "float"),
+    (("set_int", 0, 1, 1), 1, "float"),
+    (("get_variables", 0), 2, ("array float64", "float")),
+    (("get_solution", 0), 4, ("float", "array float64", "array float64", "float")),
+])
+def test_results_are_integers_exactly_where_the_reference_says(args, nout, expected):
+    h = kestrix.call("make_lp", 2, 3)
+    kestrix.call("set_verbose", h, 1)
+    assert kinds(kestrix.call(*args, nout=nout)) == expected
