@@ -9,8 +9,8 @@ WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps build docs demo test test-asan memcheck bench python-package test-python bench-python \
-  bench-defaults test32 dll test-windows octave test-octave bench-octave fuzz-build fuzz fuzz-ci deb \
-  test-install clean
+  bench-defaults test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
+  deb test-install clean
 
 all: build
 
@@ -173,7 +173,6 @@ test-windows: dll
 # The MEX gateway for GNU Octave, on the host core, beside a copy of the
 # plug-in it loads.
 MEX_DIR = $(BUILD)/octave
-OCTAVE = octave-cli --no-history --norc --quiet --path $(abspath $(MEX_DIR))
 
 octave: build
 	@scripts/install-deps octave liboctave-dev
@@ -182,17 +181,35 @@ octave: build
 	  host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
-test-octave: octave
-	scripts/check-no-build-path $(abspath $(BUILD)) $(MEX_DIR)/kestrix.mex
-	$(OCTAVE) mex/tests/kestrix_test.m
-	mex/tests/interrupt_test.sh $(OCTAVE)
+# The Octave package kestrix-VERSION.tar.gz for pkg install. Its help is
+# generated from the command reference, kestrix_lp's defaults from the
+# one-call solve's (lp_solve's own where that file is missing).
+COMMANDS_JSON ?= docs/commands.json
+SOLVE_DEFAULTS ?= docs/solve-defaults.json
+OCTAVE_PKG = $(BUILD)/kestrix-$(file < VERSION).tar.gz
+OCTAVE_WORK ?= /tmp/kestrix-octave-$(notdir $(CURDIR))
 
-bench-octave: octave
+octave-pkg:
+	@scripts/install-deps octave liboctave-dev python3
+	scripts/octave-pkg $(BUILD) $(COMMANDS_JSON) $(SOLVE_DEFAULTS)
+
+# The package installed with pkg install into a scratch home, then the tests
+# through pkg load; the help generator's own tests.
+test-octave: octave-pkg
+	/usr/bin/python3 mex/tests/generate_test.py
+	mex/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
+
+# On the installed package: what calls cost against their baselines, then
+# kestrix_lp against glpk() (minutes: a solve at n = 20000 takes about one).
+bench-octave: octave-pkg
+	mex/tests/run-installed --install-only $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/bench
 	mkdir -p $(BUILD)/octave-bench
 	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
 	CFLAGS="-O2" mkoctfile --mex -Ibench mex/benchmarks/direct_mex.c bench/test_model.c \
 	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
-	$(OCTAVE) --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet \
+	  --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet mex/benchmarks/one_call.m
 
 # The Debian package kestrix_VERSION_ARCH.deb, built for /usr in its own
 # tree with Debian's build flags (hardening, no build paths in the

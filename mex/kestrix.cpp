@@ -12,6 +12,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ std::vector<value_descriptor> args;
 std::vector<value_descriptor> results;
 std::vector<void *> copies;
 std::vector<double> scalars;
+// The arguments that are real sparse arrays, by number.
+std::vector<int> sparse_args;
 
 // The error raised in the host: static, as a raise never returns.
 char error_id[64];
@@ -202,8 +205,9 @@ double *converted(const mxArray *a, mxClassID id, size_t count, bool *exact) {
 // Describes argument k (the plug-in's numbering; Octave's is k + 1). Double,
 // single and int32 arrays pass the host's own storage, text one byte per
 // character (a copy where mxChar is wider); logical and the other integer
-// arrays pass as doubles, converted exactly. Complex and sparse arrays pass
-// with a type code the plug-in refuses, so it reports its own type error.
+// arrays pass as doubles, converted exactly. Complex arrays pass with a type
+// code the plug-in refuses, so it reports its own type error; so do real
+// sparse ones, which are marked in sparse_args for pass_sparse_args.
 // Classes that hold no numbers or text are refused here: the answer is the
 // error's identifier, with its text in message; null when the argument passes.
 const char *describe_arg(const mxArray *a, int k) {
@@ -221,7 +225,9 @@ const char *describe_arg(const mxArray *a, int k) {
     bool is_double = k > 0 && mxIsDouble(a);
     bool is_text = !is_double && mxIsChar(a);
     if (is_double || (!is_text && mxIsDouble(a))) {
-        if (!mxIsSparse(a) && !mxIsComplex(a)) {
+        if (mxIsSparse(a)) {
+            if (!mxIsComplex(a)) sparse_args.push_back(k);
+        } else if (!mxIsComplex(a)) {
             d.type = VT_DOUBLE;
             if (count == 1) {  // mxGetScalar costs Octave a fifth of mxGetData
                 scalars[static_cast<size_t>(k)] = mxGetScalar(a);
@@ -253,7 +259,10 @@ const char *describe_arg(const mxArray *a, int k) {
         }
         return nullptr;
     }
-    if (mxIsSparse(a)) return nullptr;
+    if (mxIsSparse(a)) {
+        sparse_args.push_back(k);  // only a logical array can be sparse here
+        return nullptr;
+    }
     if (id != mxLOGICAL_CLASS && !(id >= mxINT8_CLASS && id <= mxUINT64_CLASS)) {
         snprintf(message, sizeof message,
                  "kestrix: argument %d is of class %s; kestrix takes numeric, logical and char arrays.", k + 1,
@@ -275,12 +284,259 @@ const char *describe_arg(const mxArray *a, int k) {
     return nullptr;
 }
 
+// ---- failures
+
+// Raises, in the host, how a call of the plug-in ended when it did not return.
+[[noreturn]] void raise_failed_call(call_status status) {
+    if (status == call_status::raised) {
+        snprintf(error_id, sizeof error_id, "%s:error", plugin->error_name().c_str());
+        snprintf(message, sizeof message, "%s", plugin->error().c_str());
+    } else {
+        snprintf(error_id, sizeof error_id, "%s",
+                 status == call_status::out_of_memory ? "kestrix:memory" : "kestrix:host");
+        snprintf(message, sizeof message, "kestrix: %s", plugin->error().c_str());
+    }
+    raise_in_host(error_id, message);
+}
+
+// ---- sparse arguments
+//
+// Octave keeps a sparse matrix as compressed columns: the entries of column j
+// are elements jc[j] .. jc[j+1]-1 of ir (their rows, from 0) and of the
+// values. A sparse vector or matrix goes to the plug-in through the sparse
+// (pairs) forms of the commands that take one, column by column, so it is
+// never made dense as a whole; as any other argument, a sparse vector is
+// made dense (it is no longer than the dense one the command wants).
+
+value_descriptor text_arg(const char *text) {
+    value_descriptor d{};
+    d.rows = 1;
+    d.cols = static_cast<int32_t>(strlen(text));
+    d.type = VT_CHAR;
+    d.data = const_cast<char *>(text);
+    return d;
+}
+
+value_descriptor number_arg(double *number) {
+    value_descriptor d{};
+    d.rows = d.cols = 1;
+    d.type = VT_DOUBLE;
+    d.data = number;
+    return d;
+}
+
+template <typename T>
+value_descriptor array_arg(std::vector<T> &elements, size_t count, int type) {
+    value_descriptor d{};
+    d.rows = 1;
+    d.cols = static_cast<int32_t>(count);
+    d.type = type;
+    d.data = elements.data();
+    return d;
+}
+
+// The value of a sparse array's element k, a double or a logical.
+double sparse_element(const mxArray *a, size_t k) {
+    return mxIsLogical(a) ? (mxGetLogicals(a)[k] ? 1.0 : 0.0) : mxGetPr(a)[k];
+}
+
+// The nonzero entries of the sparse vector a, in order: their values, and
+// their positions (from 0) plus base. For a row vector every column holds at
+// most one entry, at row 0; for a column vector there is one column.
+std::vector<double> pair_values;
+std::vector<int32_t> pair_numbers;
+std::vector<double> costs;  // set_mat's objective row
+
+size_t read_pairs(const mxArray *a, int32_t base) {
+    const mwIndex *ir = mxGetIr(a), *jc = mxGetJc(a);
+    size_t columns = mxGetN(a), count = 0;
+    pair_values.resize(jc[columns] + 1);
+    pair_numbers.resize(jc[columns] + 1);
+    for (size_t j = 0; j < columns; ++j)
+        for (mwIndex k = jc[j]; k < jc[j + 1]; ++k) {
+            double value = sparse_element(a, k);
+            if (value == 0) continue;  // stored zeros: the dense form leaves zeros out too
+            pair_values[count] = value;
+            pair_numbers[count++] = static_cast<int32_t>(ir[k] + j) + base;
+        }
+    return count;
+}
+
+// A 1x1 number answered by a query the gateway makes of the model in args[1];
+// false when the plug-in refuses it (a handle that is no model's).
+bool model_count(const char *query, double *count) {
+    value_descriptor query_args[2] = {text_arg(query), args[1]};
+    value_descriptor result{};
+    call_status status = plugin->call(2, query_args, 1, &result);
+    bool answered = status == call_status::returned && result.type == VT_DOUBLE;
+    if (answered) *count = *static_cast<const double *>(result.data);
+    plugin->release(result);
+    return answered;
+}
+
+// The commands that take a whole vector, in the dense form that has arg_count
+// arguments (Octave's count, the command name included): the vector, argument
+// vector_arg, goes as values and numbers to pairs_name in its place. Its
+// numbers are rows from 0 (row 0 the objective) or columns from 1.
+struct sparse_route {
+    const char *name;
+    int arg_count;
+    int vector_arg;
+    const char *pairs_name;
+    bool of_rows;
+};
+
+constexpr sparse_route sparse_routes[] = {
+    {"add_constraint", 5, 2, "add_constraintex", false},
+    {"add_constraintex", 5, 2, "add_constraintex", false},
+    {"set_row", 4, 3, "set_rowex", false},
+    {"set_rowex", 4, 3, "set_rowex", false},
+    {"set_obj_fn", 3, 2, "set_obj_fnex", false},
+    {"set_obj_fnex", 3, 2, "set_obj_fnex", false},
+    {"set_obj", 3, 2, "set_obj_fnex", false},
+    {"add_column", 3, 2, "add_columnex", true},
+    {"add_columnex", 3, 2, "add_columnex", true},
+    {"set_column", 4, 3, "set_columnex", true},
+    {"set_columnex", 4, 3, "set_columnex", true},
+    {"set_mat", 3, 2, "set_columnex", true},
+};
+
+const sparse_route *route_of(int nrhs) {
+    const value_descriptor &name = args[0];
+    if (name.type != VT_CHAR || name.rows != 1) return nullptr;
+    for (const sparse_route &route : sparse_routes)
+        if (route.arg_count == nrhs && strlen(route.name) == static_cast<size_t>(name.cols) &&
+            memcmp(route.name, name.data, static_cast<size_t>(name.cols)) == 0)
+            return &route;
+    return nullptr;
+}
+
+// Argument k, a sparse array, as a dense double copy when it is a vector.
+const char *make_dense(const mxArray *a, int k) {
+    size_t rows = mxGetM(a), columns = mxGetN(a);
+    if (rows != 1 && columns != 1) return nullptr;
+    size_t count = rows * columns;
+    double *numbers = static_cast<double *>(calloc(count ? count : 1, sizeof(double)));
+    if (!numbers) return out_of_memory(k);
+    const mwIndex *ir = mxGetIr(a), *jc = mxGetJc(a);
+    for (size_t j = 0; j < columns; ++j)
+        for (mwIndex e = jc[j]; e < jc[j + 1]; ++e) numbers[ir[e] + j * rows] = sparse_element(a, e);
+    value_descriptor &d = args[static_cast<size_t>(k)];
+    d.type = VT_DOUBLE;
+    d.data = copies[static_cast<size_t>(k)] = numbers;
+    return nullptr;
+}
+
 void release_copies(int count) {
     for (int k = 0; k < count; ++k) {
         free(copies[static_cast<size_t>(k)]);
         copies[static_cast<size_t>(k)] = nullptr;
     }
 }
+
+// A call the gateway makes of its own, with the model of the host's call
+// (args[1]). A refusal is raised in the host, after the copies of the host's
+// nrhs arguments and the results are released.
+void call_for_model(int nrhs, int count, value_descriptor *call_args, int result_count, value_descriptor *results) {
+    call_args[1] = args[1];
+    call_status status = plugin->call(count, call_args, result_count, results);
+    if (status == call_status::returned) return;
+    for (int k = 0; k < result_count; ++k) plugin->release(results[k]);
+    release_copies(nrhs);
+    raise_failed_call(status);
+}
+
+// The whole-matrix set_mat from a sparse matrix of the model's shape: each
+// column's entries, after the objective coefficient it keeps (row 0), go to
+// set_columnex until lp_solve refuses one; the answer is 1 when every column
+// was stored, as the plug-in's dense form answers.
+double set_sparse_mat(int nrhs, const mxArray *a) {
+    double row = 0;
+    value_descriptor row_args[3] = {text_arg("get_row"), {}, number_arg(&row)};
+    value_descriptor objective[2] = {};  // the coefficients and get_row's status
+    call_for_model(nrhs, 3, row_args, 2, objective);
+    size_t columns = mxGetN(a), longest = 0;
+    // Copied: a 1x1 result lies in the arena, which the next call reuses.
+    const double *first = static_cast<const double *>(objective[0].data);
+    costs.assign(first, first + columns);
+    bool stored = *static_cast<const double *>(objective[1].data) != 0;
+    plugin->release(objective[0]);
+    plugin->release(objective[1]);
+
+    const mwIndex *ir = mxGetIr(a), *jc = mxGetJc(a);
+    for (size_t j = 0; j < columns; ++j) longest = std::max<size_t>(longest, jc[j + 1] - jc[j]);
+    pair_values.resize(longest + 1);
+    pair_numbers.resize(longest + 1);
+    double column = 0;
+    value_descriptor column_args[5] = {text_arg("set_columnex"), {}, number_arg(&column),
+                                       array_arg(pair_values, 0, VT_DOUBLE), array_arg(pair_numbers, 0, VT_INT)};
+    for (size_t j = 0; j < columns && stored; ++j) {
+        int32_t count = 0;
+        if (costs[j] != 0) {
+            pair_values[0] = costs[j];
+            pair_numbers[count++] = 0;
+        }
+        for (mwIndex k = jc[j]; k < jc[j + 1]; ++k) {
+            double value = sparse_element(a, k);
+            if (value == 0) continue;
+            pair_values[static_cast<size_t>(count)] = value;
+            pair_numbers[static_cast<size_t>(count++)] = static_cast<int32_t>(ir[k]) + 1;
+        }
+        column = static_cast<double>(j + 1);
+        column_args[3].cols = column_args[4].cols = count;
+        value_descriptor result{};
+        call_for_model(nrhs, 5, column_args, 1, &result);
+        stored = *static_cast<const double *>(result.data) != 0;
+        plugin->release(result);
+    }
+    return stored ? 1.0 : 0.0;
+}
+
+// What the sparse arguments of a call become. Every sparse vector that is not
+// a routed command's vector is made dense. A routed command's vector of the
+// model's length (or set_mat's matrix of the model's shape) takes the pairs
+// route; otherwise, or when the handle is no model's, the call goes on as the
+// host made it, so the plug-in refuses it with its own message. The answer is
+// the argument count of the call to make; 0 when the call was whole-matrix
+// set_mat, answered in *answer. A refusal is raised in the host.
+int pass_sparse_args(int nrhs, const mxArray *prhs[], double *answer) {
+    const sparse_route *route = route_of(nrhs);
+    for (int k : sparse_args) {
+        if (route && k == route->vector_arg) continue;
+        if (const char *refused = make_dense(prhs[k], k)) {
+            release_copies(nrhs);
+            raise_in_host(refused, message);
+        }
+    }
+    if (!route || std::find(sparse_args.begin(), sparse_args.end(), route->vector_arg) == sparse_args.end())
+        return nrhs;
+    const mxArray *a = prhs[route->vector_arg];
+    double rows = 0, columns = 0;
+    if (!model_count("get_Nrows", &rows) || !model_count("get_Ncolumns", &columns)) return nrhs;
+    size_t length = mxGetM(a) == 1 ? mxGetN(a) : mxGetN(a) == 1 ? mxGetM(a) : SIZE_MAX;
+    if (strcmp(route->name, "set_mat") == 0) {
+        if (mxGetM(a) != rows || mxGetN(a) != columns) return nrhs;
+        *answer = set_sparse_mat(nrhs, a);
+        return 0;
+    }
+    if (length != (route->of_rows ? rows + 1 : columns)) return nrhs;
+    size_t count = read_pairs(a, route->of_rows ? 0 : 1);
+    // Arguments after the vector move one place on, to make room for the numbers.
+    if (args.size() < static_cast<size_t>(nrhs) + 1) {
+        args.resize(static_cast<size_t>(nrhs) + 1);
+        copies.resize(static_cast<size_t>(nrhs) + 1);  // scalars stay: descriptors point into them
+    }
+    for (int k = nrhs; k > route->vector_arg + 1; --k) {
+        args[static_cast<size_t>(k)] = args[static_cast<size_t>(k - 1)];
+        copies[static_cast<size_t>(k)] = copies[static_cast<size_t>(k - 1)];
+    }
+    copies[static_cast<size_t>(route->vector_arg) + 1] = nullptr;
+    args[0] = text_arg(route->pairs_name);
+    args[static_cast<size_t>(route->vector_arg)] = array_arg(pair_values, count, VT_DOUBLE);
+    args[static_cast<size_t>(route->vector_arg) + 1] = array_arg(pair_numbers, count, VT_INT);
+    return nrhs + 1;
+}
+
 
 // ---- results
 
@@ -332,35 +588,40 @@ mxArray *host_value(value_descriptor *d) {
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     load_plugin();
     size_t result_count = static_cast<size_t>(nlhs > 1 ? nlhs : 1);
-    if (args.size() < static_cast<size_t>(nrhs)) {
-        args.resize(static_cast<size_t>(nrhs));
-        copies.resize(static_cast<size_t>(nrhs));
+    // A sparse route may have made args and copies one longer than scalars.
+    if (scalars.size() < static_cast<size_t>(nrhs)) {
         scalars.resize(static_cast<size_t>(nrhs));
+        if (args.size() < static_cast<size_t>(nrhs)) {
+            args.resize(static_cast<size_t>(nrhs));
+            copies.resize(static_cast<size_t>(nrhs));
+        }
     }
     if (results.size() < result_count) results.resize(result_count);
+    sparse_args.clear();
     for (int k = 0; k < nrhs; ++k) {
         if (const char *refused = describe_arg(prhs[k], k)) {
             release_copies(k + 1);
             raise_in_host(refused, message);
         }
     }
+    int arg_count = nrhs;
+    if (!sparse_args.empty()) {
+        double answer = 0;
+        arg_count = pass_sparse_args(nrhs, prhs, &answer);
+        if (arg_count == 0) {
+            release_copies(nrhs);
+            plhs[0] = mxCreateDoubleScalar(answer);
+            return;
+        }
+    }
     for (size_t k = 0; k < result_count; ++k) results[k] = value_descriptor{};
 
-    call_status status = plugin->call(nrhs, nrhs ? args.data() : nullptr, static_cast<int32_t>(result_count),
-                                      results.data());
-    release_copies(nrhs);
+    call_status status = plugin->call(arg_count, arg_count ? args.data() : nullptr,
+                                      static_cast<int32_t>(result_count), results.data());
+    release_copies(arg_count);
     if (status == call_status::returned)
         for (size_t k = 0; k < result_count; ++k)
             if (results[k].type != 0) plhs[k] = host_value(&results[k]);
     for (size_t k = 0; k < result_count; ++k) plugin->release(results[k]);
-    if (status == call_status::returned) return;
-    if (status == call_status::raised) {
-        snprintf(error_id, sizeof error_id, "%s:error", plugin->error_name().c_str());
-        snprintf(message, sizeof message, "%s", plugin->error().c_str());
-    } else {
-        snprintf(error_id, sizeof error_id, "%s",
-                 status == call_status::out_of_memory ? "kestrix:memory" : "kestrix:host");
-        snprintf(message, sizeof message, "kestrix: %s", plugin->error().c_str());
-    }
-    raise_in_host(error_id, message);
+    if (status != call_status::returned) raise_failed_call(status);
 }

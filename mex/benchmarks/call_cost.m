@@ -5,8 +5,10 @@
 % matrix and into a new one; and the resident memory over a million calls.
 % Rounds run the variants one after another, so a busy machine slows both
 % sides of a ratio alike; each figure is the median over the rounds, each
-% ratio the median of the rounds' ratios.
+% ratio the median of the rounds' ratios. Run by make bench-octave, on the
+% installed package.
 1;
+pkg load kestrix
 
 function t = null_mex_calls(n, h)
   tic;

@@ -3,6 +3,7 @@
 % then Octave stops the script.
 % A market split: 40 binary columns whose four weighted sums must each be half
 % their row's total; branch and bound searches it for many seconds.
+pkg load kestrix
 h = kestrix('make_lp', 0, 40);
 x = uint64(1);
 for i = 1:4

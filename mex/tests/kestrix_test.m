@@ -2,8 +2,9 @@
 % solved, written and read back; every class of refused call with its exact
 % message; each kind of argument and result the gateway converts; the
 % print service; unloading; memory over many calls.
-% Run: octave-cli --no-history --path build/octave mex/tests/kestrix_test.m
+% Run by mex/tests/run-installed, on the installed package.
 1;
+pkg load kestrix
 
 % Models here are made quiet (verbosity 1): lp_solve's solve report would
 % only crowd the test output.
@@ -76,7 +77,7 @@ function test_refused_calls()
     {'set_epsint', h, 'a'},           'Expecting a scalar argument.'
     {'set_epsint', h, 0.5 + 1i},      'Expecting a scalar argument.'
     {'set_col_name', h, [1; 2]},      'Expecting a character element.'
-    {'set_obj_fn', h, sparse([3 5])}, 'invalid vector.'
+    {'set_obj_fn', h, sparse([3 5 1])}, 'invalid vector.'
   };
   for k = 1:rows(cases)
     try
@@ -86,6 +87,110 @@ function test_refused_calls()
       assert(err.message, cases{k, 2});
       assert(err.identifier, 'kestrix:error');
     end
+  end
+  kestrix('delete_lp', h);
+end
+
+% assert(observed, expected), its message led by what was checked.
+function assert_in(context, observed, expected)
+  try
+    assert(observed, expected);
+  catch err
+    error('test:assert', '%s: %s', context, err.message);
+  end
+end
+
+% Sparse vectors and matrices build the same model as their dense copies:
+% each command beside its dense form on a model of its own, compared whole.
+function m = whole_model(h)
+  m = {kestrix('get_mat', h), kestrix('get_row', h, 0), kestrix('get_rh', h), ...
+       kestrix('get_constr_type', h), kestrix('get_upbo', h), kestrix('is_int', h, 1)};
+end
+
+function test_sparse_arguments()
+  steps = {
+    {'set_obj_fn', [3 0 5]}
+    {'set_obj_fnex', [0 0 5]}
+    {'set_obj', [1 2 0]}
+    {'add_constraint', [1 0 1], 1, 4}
+    {'add_constraintex', [0; 2; 1], 2, 2}  % a column vector as a row
+    {'set_row', 1, [1 1 0]}
+    {'set_rowex', 0, [0 0 9]}
+    {'add_column', [7; 0; 3]}             % row 0 first: the objective
+    {'add_columnex', [0 1 0]}
+    {'set_column', 4, [2 1 3]}
+    {'set_columnex', 5, [0 0 0]}
+    {'set_mat', [1 2 0 4 0; 0 0 0 9 -1]}  % the objective stays
+    {'set_upbo', [1 0 2 3 4]}             % any other vector is made dense
+    {'set_int', logical([1 0 0 1 0])}     % logical
+  };
+  dense = kestrix('make_lp', 0, 3);
+  sparse_model = kestrix('make_lp', 0, 3);
+  for k = 1:rows(steps)
+    step = steps{k};
+    as_sparse = step;
+    vector = cellfun(@(a) isnumeric(a) && numel(a) > 1 || islogical(a), step);
+    as_sparse(vector) = cellfun(@sparse, step(vector), 'UniformOutput', false);
+    answers = {kestrix(step{1}, dense, step{2:end}), kestrix(as_sparse{1}, sparse_model, as_sparse{2:end})};
+    assert(answers{2}, answers{1});
+    assert_in(step{1}, {answers{2}, whole_model(sparse_model)}, {1, whole_model(dense)});
+  end
+  assert(kestrix('get_mat', sparse_model), [1 2 0 4 0; 0 0 0 9 -1]);
+  assert(kestrix('get_row', sparse_model, 0), [0 0 9 2 0]);
+  kestrix('delete_lp', dense);
+  kestrix('delete_lp', sparse_model);
+end
+
+% A sparse vector or matrix that does not fit is refused as its dense copy
+% would be, with the command's own message, and the model stays as it was;
+% so is a call on a handle that is no model's.
+function test_sparse_arguments_refused()
+  h = kestrix('make_lp', 2, 3);
+  kestrix('set_mat', h, [1 0 2; 0 3 0]);
+  cases = {
+    {'set_mat', h, sparse([1 2 3])},                  'invalid argument.'
+    {'set_mat', h, sparse([1 2; 3 4; 5 6])},          'invalid argument.'
+    {'add_constraint', h, sparse([1 2]), 1, 3},       'invalid vector.'
+    {'add_constraint', h, sparse([1 2 3 4]), 1, 3},   'invalid vector.'
+    {'add_constraint', h, sparse([1 2; 3 4]), 1, 3},  'invalid vector.'
+    {'add_constraint', h, sparse([1 2 3]), 7, 3},     'invalid constraint type.'
+    {'set_row', h, 1, sparse([1 2])},                 'invalid vector.'
+    {'add_column', h, sparse([1 2 3 4])},             'invalid vector.'   % Nrows + 1 = 3 wanted
+    {'set_column', h, 1, sparse([1; 2])},             'invalid vector.'
+    {'set_obj_fn', h, sparse([1 2 3 4])},             'invalid vector.'
+    {'set_mat', 99, sparse([1 2 3; 4 5 6])},          'set_mat: Invalid lp handle.'
+    {'add_constraint', 99, sparse([1 2 3]), 1, 3},    'add_constraint: Invalid lp handle.'
+    {'set_upbo', h, sparse([1 2; 3 4])},              'invalid vector.'
+    {'set_epsint', h, sparse(0.5i)},                  'Expecting a scalar argument.'
+  };
+  for k = 1:rows(cases)
+    try
+      kestrix(cases{k, 1}{:});
+      error('test:refused', 'case %d was not refused', k);
+    catch err
+      assert_in(sprintf('case %d', k), {err.message, err.identifier}, {cases{k, 2}, 'kestrix:error'});
+    end
+  end
+  assert({kestrix('get_mat', h), kestrix('get_Nrows', h), kestrix('get_Ncolumns', h)}, ...
+         {[1 0 2; 0 3 0], 2, 3});
+  % a scalar argument may be sparse too
+  assert(kestrix('set_mat', h, sparse(1), 2, 5), 1);
+  assert(kestrix('get_mat', h, 1, 2), 5);
+  kestrix('delete_lp', h);
+end
+
+% A 10^4 x 10^4 model of 5 nonzeros a row goes in as sparse; dense it would
+% need 800 MB. set_mat answers 1, and the matrix comes back as given.
+function test_large_sparse_matrix()
+  n = 10000;
+  rand('seed', 19);
+  A = sprand(n, n, 5 / n) + speye(n);
+  h = kestrix('make_lp', n, n);
+  assert(kestrix('set_mat', h, A), 1);
+  assert(kestrix('get_nonzeros', h), nnz(A));
+  % lp_solve keeps its coefficients to 12 digits
+  for j = [1 777 n]
+    assert(kestrix('get_column', h, j), [0; full(A(:, j))], -1e-12);
   end
   kestrix('delete_lp', h);
 end
@@ -290,7 +395,8 @@ end
 
 tests = {'test_production_lp', 'test_mip', 'test_lp_file_round_trip', 'test_refused_calls', ...
          'test_classes_the_gateway_refuses', 'test_integer_arguments', 'test_result_beyond_memory', ...
-         'test_oversized_argument', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
+         'test_oversized_argument', 'test_sparse_arguments', 'test_sparse_arguments_refused', ...
+         'test_large_sparse_matrix', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
          'test_print_service', 'test_clear_unloads', 'test_missing_plugin', 'test_memory_flat'};
 passed = 0;
 failed = 0;

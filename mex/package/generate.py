@@ -1,0 +1,262 @@
+#!/usr/bin/env python3
+"""Writes the Octave package's generated files from the command reference.
+
+    generate.py COMMANDS_JSON DEFAULTS_JSON HELP_TEMPLATE OUT_DIR
+
+COMMANDS_JSON is docs/commands.json; DEFAULTS_JSON the one-call solve's
+defaults, docs/solve-defaults.json (a missing file means lp_solve's own); HELP_TEMPLATE the help of
+kestrix with @GROUPS@ where the command groups go. Into OUT_DIR:
+
+    kestrix.m                       the help of kestrix, with the groups
+    kestrix_commands.m              every command, its forms, arguments and
+                                    results, and the constants, as its help
+    private/kestrix_lp_settings.m   the lp_solve settings kestrix_lp takes by name
+    private/kestrix_lp_defaults.m   the settings it makes before the caller's
+"""
+import json
+import os
+import sys
+import textwrap
+
+WIDTH = 78
+
+
+class ReferenceError(Exception):
+    pass
+
+
+def wrapped(text, indent, first_indent=None):
+    first = indent if first_indent is None else first_indent
+    return textwrap.wrap(text, WIDTH, initial_indent=first, subsequent_indent=indent,
+                         break_on_hyphens=False) or [first.rstrip()]
+
+
+def counted(count, noun):
+    return "%d %s%s" % (count, noun, "" if count == 1 else "s")
+
+
+def octave_string(text):
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+
+
+def as_comment(lines):
+    return "".join(("## " + line).rstrip() + "\n" for line in lines)
+
+
+def argument_kind(argument):
+    kind = argument["kind"]
+    if kind == "vector" and argument.get("length"):
+        return "vector of " + argument["length"]
+    if kind == "matrix" and argument.get("shape"):
+        return "matrix " + argument["shape"]
+    return kind
+
+
+def form_lines(name, form):
+    arguments = form["arguments"]
+    results = form["results"]
+    call = "kestrix ('%s'%s)" % (name, "".join(", " + a["name"] for a in arguments))
+    result_names = [r["name"] for r in results]
+    if form.get("status_result"):
+        result_names.append("status")
+    if len(result_names) == 1:
+        call = result_names[0] + " = " + call
+    elif result_names:
+        call = "[" + ", ".join(result_names) + "] = " + call
+    lines = wrapped(call, " " * 8, " " * 4)
+    rows = [(a["name"], argument_kind(a), a["meaning"]) for a in arguments]
+    rows += [(r["name"], "%s %s" % (r["type"], r["shape"]), r["meaning"]) for r in results]
+    if form.get("status_result"):
+        rows.append(("status", "flag 1x1", "asked for: lp_solve's answer, 1 done, 0 refused"))
+    name_width = max([len(row[0]) for row in rows] + [0])
+    for argument, kind, meaning in rows:
+        head = "      %-*s  %s: " % (name_width, argument, kind)
+        lines += wrapped(meaning, " " * (8 + name_width), head)
+    return lines
+
+
+def command_lines(command, names):
+    name = command["name"]
+    alias = command.get("alias_of")
+    if alias:
+        if alias not in names:
+            raise ReferenceError("%s is an alias of %s, which is no command" % (name, alias))
+        return ["  %s: the same command as %s" % (name, alias)]
+    head = "  " + name
+    if command.get("lp_solve"):
+        head += "  (lp_solve's %s)" % command["lp_solve"]
+    lines = [head] + wrapped(command["summary"], " " * 4)
+    forms = command["forms"]
+    for k, form in enumerate(forms):
+        if len(forms) > 1:
+            lines.append("    Form %d of %d:" % (k + 1, len(forms)))
+        lines += form_lines(name, form)
+    return lines
+
+
+def commands_help(reference):
+    groups = reference["groups"]
+    commands = reference["commands"]
+    group_names = [g["name"] for g in groups]
+    names = {c["name"] for c in commands}
+    for command in commands:
+        if command["group"] not in group_names:
+            raise ReferenceError("%s is in group %s, which is not in groups" % (command["name"], command["group"]))
+    lines = [
+        "kestrix_commands",
+        "kestrix_commands (NAME)",
+        "",
+        "Every command of kestrix (%d) with its forms, arguments and results, by" % len(commands),
+        "group, and the constants. kestrix_commands prints this list;",
+        "kestrix_commands ('NAME') prints the entry of one command.",
+        "",
+        "Each form shows its call; h is a model's handle. A form is chosen by the",
+        "number of arguments given. Arguments after h are numbers, vectors and",
+        "texts; vectors and matrices may be sparse. A 'status' result, where a",
+        "form has one, is made only when it is asked for.",
+        "",
+        "Version %s of kestrix." % reference["version"],
+    ]
+    for group in groups:
+        members = [c for c in commands if c["group"] == group["name"]]
+        lines += ["", "%s (group %s, %s)" % (group["title"], group["name"], counted(len(members), "command"))]
+        lines += wrapped(group["summary"], "  ")
+        for command in members:
+            lines.append("")
+            lines += command_lines(command, names)
+    constants = reference.get("constants", [])
+    if constants:
+        lines += ["", "Constants, by what they are for:"]
+        seen = []
+        name_width = max(len(c["name"]) for c in constants)
+        for constant in constants:
+            if constant["group"] not in seen:
+                seen.append(constant["group"])
+        for constant_group in seen:
+            lines += ["", "  " + constant_group]
+            for c in constants:
+                if c["group"] == constant_group:
+                    head = "    %-*s  %s  " % (name_width, c["name"], c["value"])
+                    lines += wrapped(c["meaning"], " " * (8 + name_width), head)
+    lines += ["", "See also: kestrix, kestrix_lp."]
+    return lines
+
+
+KESTRIX_COMMANDS_BODY = """
+function kestrix_commands (name)
+  text = get_help_text ("kestrix_commands");
+  if (nargin == 0)
+    printf ("%s", text);
+    return;
+  endif
+  if (! ischar (name) || rows (name) > 1)
+    error ("kestrix_commands: NAME must be the text of a command's name");
+  endif
+  ## An entry starts at its name, indented by two, and ends before the next
+  ## line that is not indented by more. Help text has a blank before each line.
+  lines = regexprep (strsplit (text, "\\n"), "^ ", "");
+  first = [];
+  if (! isempty (regexp (name, '^\\w+$', "once")))
+    first = find (strcmp (lines, ["  " name]) | strncmp (lines, ["  " name "  ("], numel (name) + 4)
+                  | strncmp (lines, ["  " name ": "], numel (name) + 4), 1);
+  endif
+  if (isempty (first))
+    error ("kestrix_commands: %s is no command of kestrix", name);
+  endif
+  last = first;
+  while (last < numel (lines) && strncmp (lines{last + 1}, "    ", 4))
+    last += 1;
+  endwhile
+  printf ("%s\\n", lines{first:last});
+endfunction
+"""
+
+
+def settings_list(reference):
+    """The settings group is the one of set_epsel; its set_ commands are the settings."""
+    group = next((c["group"] for c in reference["commands"] if c["name"] == "set_epsel"), None)
+    if group is None:
+        raise ReferenceError("set_epsel, by whose group the settings are found, is no command")
+    return [c["name"][len("set_"):] for c in reference["commands"]
+            if c["group"] == group and c["name"].startswith("set_") and not c.get("alias_of")]
+
+
+def defaults_pairs(defaults, settings):
+    """The defaults file: {"settings": [{"setting": NAME, "value": V}, ...]}, V
+    one argument or a list of them."""
+    pairs = []
+    for entry in defaults.get("settings", []):
+        setting = entry["setting"]
+        if setting not in settings:
+            raise ReferenceError("the default %s is no lp_solve setting" % setting)
+        pairs.append((setting, entry["value"]))
+    return pairs
+
+
+def octave_value(value):
+    if isinstance(value, bool):
+        return "true" if value else "false"
+    if isinstance(value, (int, float)):
+        return repr(value)
+    if isinstance(value, list):
+        return "{" + ", ".join(octave_value(v) for v in value) + "}"
+    if isinstance(value, str):
+        return octave_string(value)
+    raise ReferenceError("a default of %r cannot be an Octave value" % (value,))
+
+
+def generate(commands_path, defaults_path, template_path, out_dir):
+    with open(commands_path, encoding="utf-8") as f:
+        reference = json.load(f)
+    defaults = {}
+    if os.path.exists(defaults_path):
+        with open(defaults_path, encoding="utf-8") as f:
+            defaults = json.load(f)
+    with open(template_path, encoding="utf-8") as f:
+        template = f.read()
+
+    groups = []
+    for group in reference["groups"]:
+        count = sum(1 for c in reference["commands"] if c["group"] == group["name"] and not c.get("alias_of"))
+        groups += wrapped("%s (%d): %s" % (group["title"], count, group["summary"]), "      ", "    ")
+    if "@GROUPS@" not in template:
+        raise ReferenceError("%s has no @GROUPS@" % template_path)
+    help_lines = template.replace("@GROUPS@", "\n".join(groups)).rstrip("\n").split("\n")
+
+    settings = settings_list(reference)
+    pairs = defaults_pairs(defaults, settings)
+    os.makedirs(os.path.join(out_dir, "private"), exist_ok=True)
+    files = {
+        "kestrix.m": as_comment(help_lines),
+        "kestrix_commands.m": as_comment(commands_help(reference)) + KESTRIX_COMMANDS_BODY,
+        "private/kestrix_lp_settings.m":
+            "## The lp_solve settings that kestrix_lp takes by name: each is set_NAME.\n"
+            "function names = kestrix_lp_settings ()\n"
+            "  names = {%s};\nendfunction\n" % ", ".join(octave_string(s) for s in settings),
+        "private/kestrix_lp_defaults.m":
+            "## The settings kestrix_lp makes before the caller's, as {NAME, value} rows.\n"
+            "function settings = kestrix_lp_defaults ()\n"
+            "  settings = cell (0, 2);\n" +
+            "".join("  settings(end+1, :) = {%s, %s};\n" % (octave_string(s), octave_value(v)) for s, v in pairs) +
+            "endfunction\n",
+    }
+    for name, text in files.items():
+        with open(os.path.join(out_dir, name), "w", encoding="utf-8") as f:
+            f.write(text)
+
+
+def main(argv):
+    if len(argv) != 5:
+        sys.stderr.write(__doc__)
+        return 2
+    try:
+        generate(*argv[1:])
+    except (ReferenceError, KeyError, json.JSONDecodeError) as e:
+        message = "missing key %s" % e if isinstance(e, KeyError) else str(e)
+        sys.stderr.write("generate.py: %s: %s\n" % (argv[1], message))
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
