@@ -128,11 +128,18 @@ void unload_plugin() {
     plugin = nullptr;
 }
 
-// $KESTRIX_LIBRARY, else libkestrix.so in the folder of this MEX file.
+// $KESTRIX_LIBRARY, else libkestrix.so in the folder of this MEX file (the
+// Octave package); a gateway installed apart from the plug-in (the Debian
+// package) is built with the plug-in's SONAME, which the system's library
+// search finds.
 std::string plugin_path() {
     const char *from_environment = getenv("KESTRIX_LIBRARY");
     if (from_environment && *from_environment) return from_environment;
+#ifdef KESTRIX_INSTALLED_PLUGIN
+    return KESTRIX_INSTALLED_PLUGIN;
+#else
     return kestrix_host::folder_of_module(reinterpret_cast<void *>(&mexFunction)) + "/libkestrix.so";
+#endif
 }
 
 void load_plugin() {
