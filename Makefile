@@ -233,13 +233,14 @@ deb: deps
 	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
 	@for deb in $(DEBS); do [ -f $$deb ] || { echo "cpack did not build $$deb" >&2; exit 1; }; echo "built $$deb"; done
 
-# cmake --install into a scratch prefix and the package unpacked with dpkg -x,
-# each checked with no build tree present; lintian, and apt's dry run.
+# cmake --install into a scratch prefix and the packages unpacked with dpkg -x,
+# each checked with no build tree present (the Python package and the Octave
+# functions in the packages' tree); lintian, and apt's dry run.
 INSTALL_WORK ?= /tmp/kestrix-install-$(notdir $(CURDIR))
 
 test-install: build deb
-	@scripts/install-deps lintian pkgconf binutils
-	tests/install/check $(BUILD) $(firstword $(DEBS)) $(INSTALL_WORK)
+	@scripts/install-deps lintian pkgconf binutils python3-numpy
+	tests/install/check $(BUILD) $(INSTALL_WORK) $(DEBS)
 
 clean:
 	rm -rf python/build python/kestrix.egg-info
