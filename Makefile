@@ -177,8 +177,9 @@ MEX_DIR = $(BUILD)/octave
 octave: build
 	@scripts/install-deps octave liboctave-dev
 	mkdir -p $(MEX_DIR)
-	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude -Ihost mex/kestrix.cpp host/core.cpp \
-	  host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
+	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude -Ihost \
+	  -DKESTRIX_PLUGIN_MAJOR=$(firstword $(subst ., ,$(file < VERSION))) \
+	  mex/kestrix.cpp host/core.cpp host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
 # The Octave package kestrix-VERSION.tar.gz for pkg install. Its help is

@@ -3,7 +3,8 @@
 # reads a MEX file's help), in the site folder of Octave's API version for
 # compiled functions; kestrix_lp and the command reference's help in a
 # folder of the site folder for .m functions, which Octave puts on its path
-# with its subfolders. The gateway loads the installed plug-in by its SONAME.
+# with its subfolders. With no plug-in beside it, the gateway loads the
+# installed one by its SONAME, libkestrix.so.MAJOR.
 find_program(MKOCTFILE mkoctfile REQUIRED)
 find_program(OCTAVE_CONFIG octave-config REQUIRED)
 find_package(Python3 COMPONENTS Interpreter REQUIRED)
@@ -33,7 +34,7 @@ list(TRANSFORM octave_includes REPLACE "^-I" "")
 add_library(kestrix_mex MODULE mex/kestrix.cpp)
 target_include_directories(kestrix_mex SYSTEM PRIVATE ${octave_includes})
 target_link_libraries(kestrix_mex PRIVATE kestrix_host_core)
-target_compile_definitions(kestrix_mex PRIVATE KESTRIX_INSTALLED_PLUGIN="$<TARGET_SONAME_FILE_NAME:kestrix>")
+target_compile_definitions(kestrix_mex PRIVATE KESTRIX_PLUGIN_MAJOR=${PROJECT_VERSION_MAJOR})
 # As mkoctfile links a MEX file: its own symbols first; Octave's are
 # resolved when Octave loads it.
 target_link_options(kestrix_mex PRIVATE -Wl,-Bsymbolic)

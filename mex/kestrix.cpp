@@ -5,8 +5,9 @@
 // result an mxArray. A raise from the plug-in leaves the entry by longjmp
 // back into the core; only then is the host's error raised.
 //
-// Octave: mkoctfile --mex -I../include -I../host kestrix.cpp ../host/core.cpp ../host/library.cpp -ldl
-// MATLAB: mex -I../include -I../host kestrix.cpp ../host/core.cpp ../host/library.cpp -ldl
+// Octave: mkoctfile --mex -I../include -I../host -DKESTRIX_PLUGIN_MAJOR=1 kestrix.cpp \
+//           ../host/core.cpp ../host/library.cpp -ldl
+// MATLAB: mex the same arguments.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -23,6 +24,16 @@
 #include "core.h"
 #include "library.h"
 #include "mex.h"
+
+#include <unistd.h>
+
+// The plug-in's SONAME, libkestrix.so.MAJOR: the interface this gateway speaks.
+#ifndef KESTRIX_PLUGIN_MAJOR
+#error "KESTRIX_PLUGIN_MAJOR must be the plug-in's major version, as 1"
+#endif
+#define KESTRIX_TEXT(x) #x
+#define KESTRIX_PLUGIN_SONAME_OF(major) "libkestrix.so." KESTRIX_TEXT(major)
+#define KESTRIX_PLUGIN_SONAME KESTRIX_PLUGIN_SONAME_OF(KESTRIX_PLUGIN_MAJOR)
 
 namespace {
 
@@ -128,26 +139,26 @@ void unload_plugin() {
     plugin = nullptr;
 }
 
-// $KESTRIX_LIBRARY, else libkestrix.so in the folder of this MEX file (the
-// Octave package); a gateway installed apart from the plug-in (the Debian
-// package) is built with the plug-in's SONAME, which the system's library
-// search finds.
-std::string plugin_path() {
+// $KESTRIX_LIBRARY, else libkestrix.so in the folder of this MEX file (as
+// the Octave package installs it), else the plug-in installed for the
+// system under its SONAME, which the dynamic linker finds.
+std::string plugin_path(std::string &beside) {
     const char *from_environment = getenv("KESTRIX_LIBRARY");
     if (from_environment && *from_environment) return from_environment;
-#ifdef KESTRIX_INSTALLED_PLUGIN
-    return KESTRIX_INSTALLED_PLUGIN;
-#else
-    return kestrix_host::folder_of_module(reinterpret_cast<void *>(&mexFunction)) + "/libkestrix.so";
-#endif
+    beside = kestrix_host::folder_of_module(reinterpret_cast<void *>(&mexFunction)) + "/libkestrix.so";
+    return access(beside.c_str(), F_OK) == 0 ? beside : KESTRIX_PLUGIN_SONAME;
 }
 
 void load_plugin() {
     if (plugin) return;
+    std::string beside;
+    std::string path = plugin_path(beside);
     try {
-        plugin = new core(plugin_path(), arena_bytes);
+        plugin = new core(path, arena_bytes);
     } catch (const std::exception &e) {
-        snprintf(message, sizeof message, "kestrix: %s", e.what());
+        snprintf(message, sizeof message, "kestrix: %s%s%s", e.what(),
+                 path == KESTRIX_PLUGIN_SONAME ? " (nor is there one at " : "",
+                 path == KESTRIX_PLUGIN_SONAME ? (beside + ")").c_str() : "");
     }
     if (!plugin) raise_in_host("kestrix:load", message);
     plugin->set_services({core::resolve_arg, alloc_value, free_value, print_text});

@@ -47,8 +47,13 @@
 ##            (milliseconds, rounded up to lp_solve's whole seconds), presol
 ##            (0: no presolve) and tolint (epsint); its other fields tune
 ##            GLPK's own algorithms and are ignored.  Any other field is an
-##            error.  lp_solve prints only critical messages unless
-##            PARAM.verbose (or msglev) says otherwise.
+##            error.  Before PARAM's settings kestrix_lp makes those of
+##            kestrix's one-call solves (docs/solve-defaults.json in the
+##            source; without it lp_solve's own), all but presolve: lp_solve
+##            prints only critical messages unless PARAM.verbose (or msglev)
+##            says otherwise, and presolves only when PARAM.presolve asks.
+##            A presolve of rows (PRESOLVE_ROWS) is refused with PARAM.sos,
+##            whose sets lp_solve then loses.
 ##
 ## Results:
 ##   XOPT     the variables at the optimum (N-by-1)
@@ -162,7 +167,11 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
   solved = false;
   unwind_protect
     kestrix ("set_verbose", h, 1);
-    apply_settings (h, kestrix_lp_defaults ());
+    ## The one-call solve's settings, but presolve only when asked for: it
+    ## takes rows and columns out of the model lp_solve solves, and with them
+    ## the duals and ranges that glpk()'s callers get.
+    defaults = kestrix_lp_defaults ();
+    apply_settings (h, defaults(! strcmp (defaults(:, 1), "presolve"), :));
     if (m > 0)
       kestrix ("set_mat", h, double (A));
       ## Row types as lp_solve numbers them: F 0 (free), U 1 (LE), L 2 (GE),
@@ -189,6 +198,13 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       kestrix ("set_minim", h);
     endif
     apply_settings (h, param_settings (param));
+    ## After a presolve of rows lp_solve loses the sets and answers a wrong
+    ## optimum: max x1 + x2, x1 + x2 <= 5, x <= 1, x1 and x2 in one SOS1
+    ## comes out 0 at x = 0, not 1.
+    if (isfield (param, "sos") && ! isempty (param.sos)
+        && bitand (kestrix ("get_presolve", h), PRESOLVE_ROWS))
+      error ("kestrix_lp: PARAM.presolve takes out rows (PRESOLVE_ROWS), after which lp_solve loses the special ordered sets of PARAM.sos");
+    endif
     ## A MIP's duals and sensitivity are known only when asked for before the solve.
     asked = ifelse_ (ranges, PRESOLVE_SENSDUALS, PRESOLVE_DUALS);
     kestrix ("set_presolve", h, bitor (kestrix ("get_presolve", h), asked));
@@ -209,6 +225,10 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       kestrix ("delete_lp", h);
     endif
   end_unwind_protect
+endfunction
+
+function mode = PRESOLVE_ROWS ()
+  mode = 1;
 endfunction
 
 function mode = PRESOLVE_SENSDUALS ()

@@ -55,7 +55,8 @@ def argument_kind(argument):
 def form_lines(name, form):
     arguments = form["arguments"]
     results = form["results"]
-    call = "kestrix ('%s'%s)" % (name, "".join(", " + a["name"] for a in arguments))
+    # "kestrix ('name'" stays on one line: \0 holds its space through the wrapping.
+    call = "kestrix\0('%s'%s)" % (name, "".join(", " + a["name"] for a in arguments))
     result_names = [r["name"] for r in results]
     if form.get("status_result"):
         result_names.append("status")
@@ -63,7 +64,7 @@ def form_lines(name, form):
         call = result_names[0] + " = " + call
     elif result_names:
         call = "[" + ", ".join(result_names) + "] = " + call
-    lines = wrapped(call, " " * 8, " " * 4)
+    lines = [line.replace("\0", " ") for line in wrapped(call, " " * 8, " " * 4)]
     rows = [(a["name"], argument_kind(a), a["meaning"]) for a in arguments]
     rows += [(r["name"], "%s %s" % (r["type"], r["shape"]), r["meaning"]) for r in results]
     if form.get("status_result"):
@@ -129,6 +130,7 @@ def commands_help(reference):
         lines += ["", "Constants, by what they are for:"]
         seen = []
         name_width = max(len(c["name"]) for c in constants)
+        value_width = max(len(str(c["value"])) for c in constants)
         for constant in constants:
             if constant["group"] not in seen:
                 seen.append(constant["group"])
@@ -136,8 +138,8 @@ def commands_help(reference):
             lines += ["", "  " + constant_group]
             for c in constants:
                 if c["group"] == constant_group:
-                    head = "    %-*s  %s  " % (name_width, c["name"], c["value"])
-                    lines += wrapped(c["meaning"], " " * (8 + name_width), head)
+                    head = "    %-*s  %*s  " % (name_width, c["name"], value_width, c["value"])
+                    lines += wrapped(c["meaning"], " " * len(head), head)
     lines += ["", "See also: kestrix, kestrix_lp."]
     return lines
 

@@ -70,8 +70,10 @@ class GenerateTest(unittest.TestCase):
         self.assertIn("## Version 9.8.7 of kestrix.\n", text)
         self.assertIn("## Handles (group handles, 1 command)\n##   Make and delete models.\n", text)
         self.assertIn("## Model building (group building, 3 commands)\n", text)
-        self.assertIn("##   constraint types\n##     LE             1  less than or equal\n", text)
-        self.assertIn("##     PRESOLVE_ROWS  1  removes empty rows\n", text)
+        # values right-aligned, meanings in one column
+        self.assertIn("##   constraint types\n##     LE               1  less than or equal\n", text)
+        self.assertIn("##     PRESOLVE_ROWS  512  removes empty rows, a meaning long enough to go on\n"
+                      "##                         past one line\n", text)
         self.assertTrue(all(len(line) <= 81 for line in text.split("\n")[:60]))
         self.assertIn("\nfunction kestrix_commands (name)\n", text)
 

@@ -14,6 +14,57 @@ function reference = read_reference()
   end
 end
 
+% jsondecode makes a list of objects a struct array when their keys agree.
+function items = as_cells(items)
+  if (isstruct(items))
+    items = num2cell(items);
+  end
+  items = items(:);
+end
+
+% Each form of an entry: its number, its call with every argument, and a
+% line for each argument and result with its kind.
+function check_forms(command, entry_lines)
+  forms = as_cells(command.forms);
+  call = sprintf('kestrix (''%s''', command.name);
+  % a call's text goes on in the lines indented by 8 below it
+  starts = find(! cellfun(@isempty, strfind(entry_lines, call)));
+  calls = cell(1, numel(starts));
+  for k = 1:numel(starts)
+    last = starts(k);
+    while (last < numel(entry_lines) && strncmp(entry_lines{last + 1}, '        ', 8))
+      last += 1;
+    end
+    calls{k} = strjoin(strtrim(entry_lines(starts(k):last)), ' ');
+  end
+  assert(numel(calls) == numel(forms), sprintf('%s has %d calls for %d forms', command.name, numel(calls), numel(forms)));
+  for f = 1:numel(forms)
+    form = forms{f};
+    if (numel(forms) > 1)
+      assert(any(strcmp(entry_lines, sprintf('    Form %d of %d:', f, numel(forms)))), ...
+             sprintf('%s has no form %d', command.name, f));
+    end
+    arguments = as_cells(form.arguments);
+    results = as_cells(form.results);
+    for k = 1:numel(arguments)
+      assert(f <= numel(calls) && ! isempty(strfind(calls{f}, [', ' arguments{k}.name])), ...
+             sprintf('%s: call %d has no %s', command.name, f, arguments{k}.name));
+    end
+    items = [arguments; results];
+    for k = 1:numel(items)
+      item = items{k};
+      if (isfield(item, 'kind'))
+        kind = item.kind;
+      else
+        kind = [item.type ' ' item.shape];
+      end
+      pattern = sprintf('^ +%s +%s', regexptranslate('escape', item.name), regexptranslate('escape', kind));
+      assert(any(! cellfun(@isempty, regexp(entry_lines, pattern, 'once'))), ...
+             sprintf('%s: form %d has no line for %s (%s)', command.name, f, item.name, kind));
+    end
+  end
+end
+
 function test_help_kestrix()
   text = evalc('help kestrix');
   lines = strsplit(text, "\n");
@@ -47,6 +98,7 @@ function test_every_command_has_its_entry()
       summary = strtrim(entry_lines{2});  % its first line
       assert(strncmp(command.summary, summary, max(numel(summary), 20)), sprintf('the summary of %s', command.name));
       assert(any(strcmp(lines, expected)), sprintf('help kestrix_commands has no entry for %s', command.name));
+      check_forms(command, entry_lines);
     else
       assert(entry_lines, {sprintf('%s: the same command as %s', command.name, command.alias_of)});
     end

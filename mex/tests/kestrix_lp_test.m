@@ -263,6 +263,8 @@ function test_refused()
       'kestrix_lp: PARAM.sos(1).vars must be column numbers from 1 to 2'
     {c, A, 1, [], [], 'U', 'CC', 1, struct('sos', struct('type', 1, 'vars', [1 2], 'weights', 1))}, ...
       'kestrix_lp: PARAM.sos(1).weights must be a vector as long as its vars'
+    {c, A, 1, [], [], 'U', 'CC', 1, struct('sos', struct('type', 1, 'vars', [1 2]), 'presolve', 3)}, ...
+      'kestrix_lp: PARAM.presolve takes out rows (PRESOLVE_ROWS), after which lp_solve loses the special ordered sets of PARAM.sos'
     % a setting lp_solve's own command refuses, after the model was made
     {c, A, 1, [], [], 'U', 'CC', 1, struct('keep', true, 'epsint', 'a')}, 'Expecting a scalar argument.'
   };
