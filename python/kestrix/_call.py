@@ -141,6 +141,8 @@ def call(name, *args, nout=1):
     if integers is not None:
         positions = integers.get(len(args))
         if positions:
+            if results.__class__ is float and nout <= 1:  # the commonest: one count or code
+                return int(results) if 0 in positions else results
             return _as_integers(results, positions, nout)
     return results
 
