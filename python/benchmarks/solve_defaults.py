@@ -1,6 +1,6 @@
 """Chooses kestrix.solve's lp_solve settings by measurement.
 
-    python3 solve_defaults.py WORK [--seconds T] [--repeat R]
+    python3 solve_defaults.py WORK [--seconds T] [--repeat R] [--jobs J]
 
 The models are the public ones that Debian packages ship: the sample models
 of coinor-libcoinutils-dev (/usr/share/coin/Data/Sample/*.mps) and the
@@ -9,7 +9,7 @@ and MPS files, which glpsol writes out as free MPS into WORK; the sense of
 the objective comes from glpsol's own format, which keeps it).
 
 Each model runs in a process of its own (lp_solve crashes reading a few of
-them). For each variant, a fresh copy of the model read from its file, the
+them), J models at a time (default 1). For each variant, a fresh copy of the model read from its file, the
 variant's settings made over lp_solve's own defaults, is solved R times and
 the median kept; a solve is stopped after T seconds and counts as T.
 
@@ -28,6 +28,7 @@ to stdout; the chosen settings, as docs/solve-defaults.json has them, last.
 """
 
 import argparse
+import concurrent.futures
 import glob
 import json
 import math
@@ -254,17 +255,19 @@ def print_table(title, rows, count):
     for variant, mean, worst, faster, slower, failed, kept in rows:
         print(f"| {variant} | {mean:.3f} | {worst:.2f} | {faster} / {slower} | "
               f"{', '.join(failed) if failed else '-'} | {'yes' if kept else 'no'} |")
+    sys.stdout.flush()
 
 
-def measure_all(entries, variants, seconds, repeat, relax):
+def measure_all(entries, variants, seconds, repeat, relax, jobs):
     results = {}
-    for entry in entries:
-        answers = run_child(entry, variants, seconds, repeat, relax)
-        if answers is None:
-            print(f"# {entry[0]}: lp_solve failed on it", file=sys.stderr)
-            continue
-        results[entry[0]] = answers
-        print(f"# {entry[0]}: defaults {answers['defaults'][0] * 1e3:.1f} ms", file=sys.stderr, flush=True)
+    with concurrent.futures.ThreadPoolExecutor(jobs) as pool:
+        measured = pool.map(lambda entry: run_child(entry, variants, seconds, repeat, relax), entries)
+        for entry, answers in zip(entries, measured):  # in the set's order
+            if answers is None:
+                print(f"# {entry[0]}: lp_solve failed on it", file=sys.stderr)
+                continue
+            results[entry[0]] = answers
+            print(f"# {entry[0]}: defaults {answers['defaults'][0] * 1e3:.1f} ms", file=sys.stderr, flush=True)
     return results
 
 
@@ -273,6 +276,7 @@ def main():
     parser.add_argument("work")
     parser.add_argument("--seconds", type=int, default=10)
     parser.add_argument("--repeat", type=int, default=7)
+    parser.add_argument("--jobs", type=int, default=1)
     options = parser.parse_args()
 
     entries, linear, integer = [], [], []
@@ -295,8 +299,8 @@ def main():
     for group in LINEAR.values():
         linear_variants.update(group)
     relaxed = [(name + " (relaxed)", path, reader, maxim) for name, path, reader, maxim in integer]
-    results = measure_all(linear, linear_variants, options.seconds, options.repeat, False)
-    results.update(measure_all(relaxed, linear_variants, options.seconds, options.repeat, True))
+    results = measure_all(linear, linear_variants, options.seconds, options.repeat, False, options.jobs)
+    results.update(measure_all(relaxed, linear_variants, options.seconds, options.repeat, True, options.jobs))
     for title, group in LINEAR.items():
         rows, best = judge(results, group)
         print_table(f"{title}: linear models and the relaxations of the integer ones", rows, len(results))
@@ -306,7 +310,7 @@ def main():
     branching_variants = {"defaults": dict(chosen)}
     for group in BRANCHING.values():
         branching_variants.update({name: {**chosen, **settings} for name, settings in group.items()})
-    results = measure_all(integer, branching_variants, options.seconds, options.repeat, False)
+    results = measure_all(integer, branching_variants, options.seconds, options.repeat, False, options.jobs)
     for title, group in BRANCHING.items():
         rows, best = judge(results, group)
         print_table(f"{title}: integer models, over the linear settings chosen", rows, len(results))
@@ -314,7 +318,7 @@ def main():
             chosen.update(group[best[0]])
 
     final = {"defaults": {}, "chosen": chosen}
-    results = measure_all(entries, final, options.seconds, options.repeat, False)
+    results = measure_all(entries, final, options.seconds, options.repeat, False, options.jobs)
     rows, _ = judge(results, {"chosen": chosen})
     print_table(f"all chosen together, {chosen or 'none'}: every model", rows, len(results))
     for model, answers in results.items():
