@@ -37,6 +37,7 @@ target_include_directories(kestrix_tests PRIVATE tests ${LPSOLVE_INCLUDE_DIR})
 target_link_libraries(kestrix_tests PRIVATE kestrix_host kestrix_host_c GTest::gtest)
 target_compile_definitions(kestrix_tests PRIVATE
   KESTRIX_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/tests/data"
+  KESTRIX_REFERENCE="${CMAKE_CURRENT_SOURCE_DIR}/docs/commands.json"
   KESTRIX_TEST_TEMP="${scratch_folder}"
   KESTRIX_TEST_XLI="${KESTRIX_WINE_NATIVE}/xli_recorder"
   KESTRIX_TEST_XLI_FILE="${KESTRIX_WINE_NATIVE}/libxli_recorder.so"

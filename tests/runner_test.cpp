@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "command_reference.h"
 
 namespace {
 
@@ -367,6 +370,80 @@ TEST_F(runner, the_print_service_writes_to_standard_output) {
                      "Usage: [ret1, ret2, ...] = kestrix(''functionname'', arg1, arg2, ...)\n"
                      "\nNo printing capability to command window available.\n"
                          "You need to upgrade to version 5.8 for this feature.'\n");
+}
+
+// help is the runner's own statement: the groups, a group's commands, a
+// command's entry in the reference the runner carries, or the constants.
+TEST_F(runner, help_shows_the_groups_and_the_entry_of_every_command) {
+    std::string groups = shown("help\n");
+    EXPECT_EQ(groups.substr(0, groups.find("\n\n")),
+              "The commands of kestrix by group. help NAME shows a command, help GROUP\n"
+              "what each command of a group does, help constants lp_solve's constants.");
+    EXPECT_NE(groups.find("\nHandles (help handles): Creating models under handles, listing and deleting\n"
+                          "  them, and the version of lp_solve.\n"
+                          "    lp_solve_version, make_lp, delete_lp, free_lp, print_handle\n\n"),
+              std::string::npos)
+        << groups;
+    for (const char *group : {"files", "building", "queries", "solving", "settings"})
+        EXPECT_NE(groups.find(std::string(" (help ") + group + "): "), std::string::npos) << group;
+
+    EXPECT_EQ(shown("help make_lp;\n"),
+              "make_lp\n\n"
+              "Creates a model of rows empty constraints and columns columns under a new\n"
+              "handle.\n\n"
+              "    h = kestrix('make_lp', rows, columns)\n\n"
+              "  argument  kind     meaning\n"
+              "  rows      integer  the number of constraint rows\n"
+              "  columns   integer  the number of columns\n\n"
+              "  result  type    shape  meaning\n"
+              "  h       handle  1x1    the new model's handle, the lowest free one (too large a model: \"make_lp failed\")\n\n"
+              "lp_solve: make_lp. Other argument counts: \"make_lp requires 2 arguments.\"\n");
+    // Several results stand as a matrix of names, as a script writes them.
+    EXPECT_NE(shown("help get_solution\n").find("\n    [obj, x, duals, ok] = kestrix('get_solution', h)\n"),
+              std::string::npos);
+    // An alias's entry names the command it stands for, whose entry follows.
+    EXPECT_EQ(shown("help free_lp\n"), "free_lp\n\n"
+                                        "Another name for delete_lp: the same forms, results and lp_solve call;\n"
+                                        "messages name free_lp.\n\n" +
+                                            shown("help delete_lp\n"));
+
+    // Every command of the reference in the group listing, with its own entry;
+    // the texts compared with their line breaks as blanks.
+    auto flat = [](const std::string &text) {
+        std::string out;
+        for (char c : text)
+            if (!(std::isspace(static_cast<unsigned char>(c)) && !out.empty() && out.back() == ' '))
+                out += std::isspace(static_cast<unsigned char>(c)) ? ' ' : c;
+        return out;
+    };
+    std::string script;
+    for (const reference::command &c : reference::commands()) script += "help " + c.name + "\n";
+    const std::string entries = flat(shown(script)), listed = flat(groups), settings = shown("help settings\n");
+    for (const reference::command &c : reference::commands()) {
+        EXPECT_TRUE(listed.find(" " + c.name + ", ") != std::string::npos ||
+                    listed.find(" " + c.name + " ") != std::string::npos)
+            << c.name;
+        const std::string counts = c.count_message.empty() ? "Any number of arguments is taken."
+                                                           : "Other argument counts: \"" + c.count_message + "\"";
+        const std::string entry = c.alias_of.empty() ? c.summary + " " : "Another name for " + c.alias_of + ":";
+        EXPECT_NE(entries.find(flat(c.name + "\n\n" + entry)), std::string::npos) << c.name;
+        if (c.alias_of.empty()) {
+            EXPECT_NE(entries.find(flat(counts)), std::string::npos) << c.name;
+        }
+        if (c.group == "settings") {
+            EXPECT_NE(settings.find("\n  " + c.name + " "), std::string::npos) << c.name;
+        }
+    }
+    EXPECT_NE(shown("help constants\n").find("\n  EQ    3      equal to the right-hand side\n"), std::string::npos);
+
+    // Nothing of that name: a fault of the script. The plug-in knows no help.
+    run_result r = run_script("help nothing\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, "script.kx:1:1: help: no command, group or constants named 'nothing'\n");
+    r = run_script("kestrix('help')\n");
+    EXPECT_EQ(r.err, "script.kx:1: kestrix: help: Unimplemented.\n");
+    // A variable may still be called help.
+    EXPECT_EQ(shown("help = 2\n"), "help = 2\n");
 }
 
 TEST_F(runner, standard_input_is_a_script_unless_it_is_a_terminal) {

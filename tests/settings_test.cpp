@@ -2,7 +2,9 @@
 // forms, the is_ queries, the MIP gaps and the argument checks.
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
+#include "command_reference.h"
 #include "test_support.h"
 
 namespace {
@@ -53,10 +55,30 @@ const readback readbacks[] = {
     {"set_verbose", "get_verbose", 5, 5},
 };
 
+// The setters of one value, from the command reference: each has its read-back above.
+std::vector<readback> every_setter_of_one_value() {
+    std::vector<readback> setters;
+    for (const reference::command &c : reference::commands()) {
+        if (c.group != "settings" || c.name.rfind("set_", 0) != 0 || c.forms.size() != 1 ||
+            c.forms[0].arguments.size() != 2)
+            continue;
+        const readback *found = nullptr;
+        for (const readback &r : readbacks)
+            if (c.name == r.set) found = &r;
+        if (found)
+            setters.push_back(*found);
+        else
+            ADD_FAILURE() << c.name << " has no read-back";
+    }
+    return setters;
+}
+
 TEST_F(settings, every_setter_is_read_back_by_its_getter_on_its_own_model) {
     double other = make_model(0, 0);
     double h = make_model(0, 0);
-    for (const readback &c : readbacks) {
+    const std::vector<readback> setters = every_setter_of_one_value();
+    EXPECT_EQ(setters.size(), std::size(readbacks));
+    for (const readback &c : setters) {
         SCOPED_TRACE(c.set);
         double by_default = real({c.get, other});
         ASSERT_NE(by_default, c.stored);
@@ -209,26 +231,10 @@ TEST_F(settings, wrong_argument_counts_and_values_end_the_call_and_change_nothin
 }
 
 TEST_F(settings, every_setting_command_needs_a_model) {
-    const char *const names[] = {
-        "get_anti_degen",   "set_anti_degen",    "is_anti_degen",     "get_basiscrash",
-        "set_basiscrash",   "get_bb_depthlimit", "set_bb_depthlimit", "get_bb_floorfirst",
-        "set_bb_floorfirst", "get_bb_rule",      "set_bb_rule",       "get_bounds_tighter",
-        "set_bounds_tighter", "is_break_at_first", "set_break_at_first", "get_break_at_value",
-        "set_break_at_value", "is_debug",        "set_debug",         "get_epsb",
-        "set_epsb",         "get_epsd",          "set_epsd",          "get_epsel",
-        "set_epsel",        "get_epsint",        "set_epsint",        "get_epsperturb",
-        "set_epsperturb",   "get_epspivot",      "set_epspivot",      "get_improve",
-        "set_improve",      "get_infinite",      "set_infinite",      "is_infinite",
-        "is_integerscaling", "get_maxpivot",     "set_maxpivot",      "get_mip_gap",
-        "set_mip_gap",      "get_negrange",      "set_negrange",      "get_obj_bound",
-        "set_obj_bound",    "get_pivoting",      "set_pivoting",      "is_piv_mode",
-        "is_piv_rule",      "set_preferdual",    "get_presolve",      "set_presolve",
-        "is_presolve",      "get_print_sol",     "set_print_sol",     "get_scalelimit",
-        "set_scalelimit",   "get_scaling",       "set_scaling",       "is_scalemode",
-        "is_scaletype",     "get_simplextype",   "set_simplextype",   "get_solutionlimit",
-        "set_solutionlimit", "get_timeout",      "set_timeout",       "is_trace",
-        "set_trace",        "get_verbose",       "set_verbose"};
-    for (const char *name : names) EXPECT_EQ(error({name, 0}), std::string(name) + ": Invalid lp handle.");
+    for (const reference::command &c : reference::commands())
+        if (c.group == "settings") {
+            EXPECT_EQ(error({c.name, 0}), c.name + ": Invalid lp handle.");
+        }
 }
 
 }  // namespace

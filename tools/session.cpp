@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "display.h"
+#include "help.h"
 #include "interrupts.h"
 
 namespace kestrix_run {
@@ -108,6 +109,15 @@ int session::run(std::istream &input, bool interactive) {
 }
 
 bool session::run_tokens(const std::vector<token> &tokens) {
+    if (std::optional<std::string> topic = help_topic(tokens)) {
+        std::optional<std::string> text = help_text(*topic);
+        if (!text) {
+            report(tokens[0].where, "help: no command, group or constants named '" + *topic + "'");
+            return false;
+        }
+        std::fputs(text->c_str(), stdout);
+        return true;
+    }
     std::optional<statement> s;
     try {
         s = parse_statement(tokens);

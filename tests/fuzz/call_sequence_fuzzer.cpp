@@ -1,6 +1,7 @@
 // libFuzzer target: decodes its input into a short sequence of host calls
 // through the reference host — any command name (and a few that are not),
-// argument counts around the usual ones, arguments of every type and shape —
+// argument counts around the usual ones, arguments of every type and shape,
+// or the arguments of one of the command's forms in the command reference —
 // and checks that every call either returns or raises through the host.
 #include <unistd.h>
 
@@ -13,16 +14,21 @@
 #include <string>
 #include <vector>
 
-#include "../internal/command_names.h"
+#include "../command_reference.h"
 #include "reference_host.h"
 
 using kestrix_host::value;
 
 namespace {
 
-const char *const not_commands[] = {"", "READ_LP", "kestrix", "get_Nrows ", "x"};
-constexpr std::size_t command_total = sizeof all_command_names / sizeof all_command_names[0];
-constexpr std::size_t name_total = command_total + sizeof not_commands / sizeof not_commands[0];
+// The names the input picks from: every command, in the table's order, then
+// a few that are not commands.
+std::vector<std::string> names_to_call() {
+    std::vector<std::string> names;
+    for (const reference::command &c : reference::commands()) names.push_back(c.name);
+    for (const char *not_command : {"", "READ_LP", "kestrix", "get_Nrows ", "x"}) names.push_back(not_command);
+    return names;
+}
 
 // Files the calls write and read, in the fuzzer's working folder. Workers of
 // one long run share that folder, so with KESTRIX_FUZZ_OWN_SCRATCH set each
@@ -106,6 +112,34 @@ value argument(byte_reader &in, int live_handles) {
     }
 }
 
+// An argument of the kind a form of the command takes there.
+value argument_of_kind(const std::string &kind, byte_reader &in, int live_handles) {
+    if (kind == "handle") return in.next() % (live_handles + 2);
+    if (kind == "real" || kind == "integer" || kind == "flag") return in.next() % 2 ? number(in) : (in.next() % 13) - 2;
+    if (kind == "text" || kind == "file") return texts[in.next() % (sizeof texts / sizeof texts[0])];
+    if (kind == "vector") {
+        std::vector<double> elements = numbers_of(in, in.next() % 9);
+        return in.next() % 2 ? value(elements) : value::column(elements);
+    }
+    if (kind == "names") return in.next() % 2 ? value::char_rows({"ab ", "xyz", "c  "}) : value::char_rows({"r1", "r2"});
+    int rows = 1 + in.next() % 4, cols = 1 + in.next() % 4;  // a matrix
+    return value::reals(rows, cols, numbers_of(in, static_cast<std::size_t>(rows * cols)));
+}
+
+// The arguments after the name: a count byte below 8 (of 16) gives that many
+// arguments of any kind; from 8 up, the arguments of one of the command's
+// forms, each of its kind.
+void add_arguments(std::vector<value> &args, std::size_t pick, byte_reader &in, int live) {
+    int count = in.next() % 16;
+    if (count < 8 || pick >= reference::commands().size()) {
+        for (int k = 0; k < count % 8; ++k) args.push_back(argument(in, live));
+        return;
+    }
+    const std::vector<reference::form> &forms = reference::commands()[pick].forms;
+    const reference::form &form = forms[in.next() % forms.size()];
+    for (const reference::argument &a : form.arguments) args.push_back(argument_of_kind(a.kind, in, live));
+}
+
 kestrix_host::plugin *host = nullptr;
 uint64_t fuzzed_calls = 0;  // the calls the input chose
 uint64_t entry_calls = 0;   // every call into the plug-in
@@ -186,13 +220,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, std::size_t size) {
         call({"make_lp", in.next() % 4, in.next() % 4});
         call({"set_outputfile", h, "/dev/null"});
     }
+    static const std::vector<std::string> names = names_to_call();
     for (int calls = 0; calls < 8 && !in.done(); ++calls) {
-        std::size_t pick = in.next() % name_total;
-        const char *name = pick < command_total ? all_command_names[pick] : not_commands[pick - command_total];
+        std::size_t pick = in.next() % names.size();
         int live = static_cast<int>(live_handles().size());
-        std::vector<value> args{value(name)};
-        int arg_count = in.next() % 8;
-        for (int k = 0; k < arg_count; ++k) args.push_back(argument(in, live));
+        std::vector<value> args{value(names[pick])};
+        add_arguments(args, pick, in, live);
         host->set_print_service(in.next() % 4 != 0);
         if (asks_for_an_enormous_model(args)) continue;
         ++fuzzed_calls;

@@ -6,13 +6,15 @@ such as inputs kept from findings) and fails when it does not.
 
 The checked-in corpus is tests/fuzz/corpus: after changing a seed here, run
 tests/fuzz/make_seeds.py tests/fuzz/corpus."""
+import json
 import os
-import re
 import sys
 
 here = os.path.dirname(os.path.abspath(__file__))
-names = re.findall(r'"([^"]+)"', open(os.path.join(here, '..', 'internal', 'command_names.h')).read())
-names += ['', 'READ_LP', 'kestrix', 'get_Nrows ', 'x']  # the target's names that are not commands
+# The target picks from the commands of the reference, in the table's order,
+# then from a few names that are not commands.
+commands = json.load(open(os.path.join(here, '..', '..', 'docs', 'commands.json')))['commands']
+names = [c['name'] for c in commands] + ['', 'READ_LP', 'kestrix', 'get_Nrows ', 'x']
 numbers = [0, 1, 2, 3, -1, 4, 0.5, 2.9, -0.0, 1e30, -1e30, 1e300, 'nan', 'inf', '-inf', 256, 257, 1e10, -2.5, 99]
 
 
@@ -30,6 +32,20 @@ def names3(): return [6, 1]
 
 def call(name, *args, results=1):
     out = [names.index(name), len(args)]
+    for a in args:
+        out += a
+    return out + [1, results]
+
+
+# A call of one of the command's forms (the one that takes as many
+# arguments), each argument of its kind.
+def form_handle(h): return [h]
+def form_small(v): return [0, v + 2]
+def form_vector(elements): return vector(elements)[1:]
+def form_call(name, *args, results=1):
+    forms = commands[names.index(name)]['forms']
+    form = [len(f['arguments']) for f in forms].index(len(args))
+    out = [names.index(name), 8, form]
     for a in args:
         out += a
     return out + [1, results]
@@ -60,6 +76,10 @@ seeds = {
     + call('is_feasible', handle(0), vector([1, 0, 0, 1, 0, 0, 0])),
     'whole_names': model(1, 1) + call('write_lp', handle(0), text(10)) + call('read_lp', text(11))
     + call('set_XLI', handle(0), text(6)) + call('write_XLI', handle(0), text(9), text(6)),
+    'forms': model(1, 2) + form_call('add_constraint', form_handle(0), form_vector([1, 1]), form_small(1), form_small(3))
+    + form_call('set_int', form_handle(0), form_small(1), form_small(1))
+    + form_call('set_upbo', form_handle(0), form_vector([4, 2]))
+    + form_call('solve', form_handle(0)) + form_call('get_row', form_handle(0), form_small(1), results=2),
     'bad_input': model(1, 1) + call('add_constraint', handle(0), text(1), small(4), small(0))
     + call('set_mat', handle(0), names3()) + call('get_Nrows', handle(5)) + call('READ_LP'),
 }
