@@ -135,6 +135,8 @@ def models(work):
     sources += [(path, ["-m", path]) for path in sorted(glob.glob(f"{GLPK}/*.mod"))]
     for path, given in sources:
         name = "glpk-" + os.path.basename(path).rsplit(".", 1)[0]
+        if any(entry[0] == name for entry in found):  # plan.mps and plan.mod are one model
+            continue
         mps, glp = os.path.join(work, name + ".mps"), os.path.join(work, name + ".glp")
         if not os.path.exists(glp):
             done = subprocess.run(["glpsol", "--check", *given, "--wfreemps", mps, "--wglp", glp],
