@@ -127,11 +127,11 @@ bench-python: build python-package
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_vs_linprog.py)
 
 # The measurement that chose docs/solve-defaults.json, the one-call solve's
-# settings, on the public models of coinor-libcoinutils-dev and glpk-utils
-# (about an hour).
+# settings, on the public models of coinor-libcoinutils-dev and glpk-utils,
+# four models at a time (about 20 minutes).
 bench-defaults: python-package
 	@scripts/install-deps glpk-utils
-	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_defaults.py) models
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_defaults.py) models --jobs 4
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.

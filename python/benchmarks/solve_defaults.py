@@ -23,8 +23,9 @@ left out. A variant is kept only where it helps across the set: its geometric me
 time against lp_solve's defaults is below 0.95, no model takes more than
 twice as long, and every model ends as it did at the defaults, with the same
 objective (1e-6 relative). Of each group of settings the best such variant
-wins; the winners are then checked together on every model. The tables go
-to stdout; the chosen settings, as docs/solve-defaults.json has them, last.
+wins; the winners are then checked together on every model, by the same
+rule, and kept only if they pass there too. The tables go to stdout; the
+chosen settings, as docs/solve-defaults.json holds them, last.
 """
 
 import argparse
@@ -326,7 +327,15 @@ def main():
     for model, answers in results.items():
         print(f"# {model}: defaults {answers['defaults'][0] * 1e3:.2f} ms, chosen {answers['chosen'][0] * 1e3:.2f} ms",
               file=sys.stderr)
-    print(json.dumps([{"setting": name, "value": value} for name, value in chosen.items()]))
+    note = ("The one-call solve's lp_solve settings, chosen by python/benchmarks/solve_defaults.py "
+            "(make bench-defaults); the README tells what was measured.")
+    if chosen and not rows[0][-1]:
+        print(f"# {chosen} together fails on every model: lp_solve's own defaults stand", file=sys.stderr)
+        chosen = {}
+    if not chosen:
+        note += " No setting helped across the models measured: lp_solve's own defaults stand."
+    settings = [{"setting": name, "value": value} for name, value in chosen.items()]
+    print(json.dumps({"note": note, "settings": settings}, indent=2))
 
 
 if __name__ == "__main__":
