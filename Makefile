@@ -219,29 +219,36 @@ bench-octave: octave-pkg
 	  --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet mex/benchmarks/one_call.m
 
-# The Debian package kestrix_VERSION_ARCH.deb, built for /usr in its own
-# tree with Debian's build flags (hardening, no build paths in the
-# binaries), without the tests.
-DEB = $(DEB_BUILD)/kestrix_$(file < VERSION)_$(shell dpkg --print-architecture).deb
+# The Debian packages, built for /usr in their own tree with Debian's build
+# flags (hardening, no build paths in the binaries), without the tests:
+# kestrix_VERSION_ARCH.deb, python3-kestrix_VERSION_all.deb and
+# octave-kestrix_VERSION_ARCH.deb.
+DEB_VERSION = $(file < VERSION)
+DEB_ARCH = $(shell dpkg --print-architecture)
+DEBS = $(DEB_BUILD)/kestrix_$(DEB_VERSION)_$(DEB_ARCH).deb $(DEB_BUILD)/python3-kestrix_$(DEB_VERSION)_all.deb \
+  $(DEB_BUILD)/octave-kestrix_$(DEB_VERSION)_$(DEB_ARCH).deb
 
 deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: deps
-	@scripts/install-deps dpkg-dev file
+	@scripts/install-deps dpkg-dev file python3 octave liboctave-dev
 	CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
 	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKESTRIX_TESTS=OFF >/dev/null
+	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKESTRIX_TESTS=OFF \
+	  -DKESTRIX_PYTHON=ON -DKESTRIX_OCTAVE=ON >/dev/null
 	cmake --build $(DEB_BUILD) -j $(JOBS)
+	rm -f $(DEB_BUILD)/*.deb
 	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
-	@echo "built $(DEB)"
+	@for deb in $(DEBS); do [ -f $$deb ] || { echo "cpack did not build $$deb" >&2; exit 1; }; echo "built $$deb"; done
 
-# cmake --install into a scratch prefix and the package unpacked with dpkg -x,
-# each checked with no build tree present; lintian, and apt's dry run.
+# cmake --install into a scratch prefix and the packages unpacked with dpkg -x,
+# each checked with no build tree present (the Python package and the Octave
+# functions in the packages' tree); lintian, and apt's dry run.
 INSTALL_WORK ?= /tmp/kestrix-install-$(notdir $(CURDIR))
 
 test-install: build deb
-	@scripts/install-deps lintian pkgconf binutils
-	tests/install/check $(BUILD) $(DEB) $(INSTALL_WORK)
+	@scripts/install-deps lintian pkgconf binutils python3-numpy
+	tests/install/check $(BUILD) $(INSTALL_WORK) $(DEBS)
 
 clean:
 	rm -rf python/build python/kestrix.egg-info

@@ -1,11 +1,14 @@
 # Installing kestrix: the plug-in under its versioned names, kestrix-run and
 # its man page, the header, the documents and examples, and the files by
 # which C and C++ builds find the plug-in (CMake's package files and
-# kestrix.pc). Every destination is relative to the prefix, so
-# `cmake --install build --prefix P` and the Debian package (package.cmake)
-# follow the same rules.
+# kestrix.pc), and the host core's C interface. Every destination is
+# relative to the prefix, so `cmake --install build --prefix P` and the
+# Debian packages (package.cmake) follow the same rules. What is installed
+# here is the package kestrix's; the Python and Octave parts (python.cmake,
+# octave.cmake) are packages of their own.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME kestrix)
 
 # libkestrix.so.1.0.0, its SONAME libkestrix.so.1, and the plain
 # libkestrix.so that hosts dlopen by name.
@@ -39,6 +42,12 @@ add_custom_target(kestrix_compressed_docs ALL DEPENDS kestrix-run.1.gz changelog
 
 install(TARGETS kestrix EXPORT kestrix LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
 install(TARGETS kestrix-run RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The host core behind its C interface, through which foreign-function hosts
+# (the Python package) load the plug-in: a runtime library, under its SONAME
+# alone, as no header of it is installed to build against.
+set_target_properties(kestrix_host_c PROPERTIES
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+install(TARGETS kestrix_host_c LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 install(FILES include/kestrix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrix-run.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
@@ -70,5 +79,3 @@ install(CODE "
   set(CMAKE_INSTALL_INCLUDEDIR ${CMAKE_INSTALL_INCLUDEDIR})
   configure_file(${CMAKE_CURRENT_SOURCE_DIR}/cmake/kestrix.pc.in ${CMAKE_CURRENT_BINARY_DIR}/kestrix.pc @ONLY)")
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrix.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
-
-include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

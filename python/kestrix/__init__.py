@@ -25,8 +25,9 @@ kestrix.call(name, arg1, ...), the host's exact call: help(kestrix.call),
 help(kestrix.Model.<command>). lp_solve's constants are attributes:
 kestrix.LE, kestrix.OPTIMAL, kestrix.PRESOLVE_ROWS, ...
 
-The plug-in is the libkestrix.so inside the package, or the one that
-$KESTRIX_LIBRARY names.
+The plug-in is the one that $KESTRIX_LIBRARY names, else the libkestrix.so
+inside the package (a wheel), else the installed libkestrix.so.1 (a Debian
+package).
 """
 
 from ._call import KestrixError, call, load, set_output, unload

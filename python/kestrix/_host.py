@@ -7,6 +7,8 @@ from pathlib import Path
 
 import numpy as np
 
+from . import _reference
+
 VT_CHAR, VT_INT, VT_FLOAT, VT_DOUBLE = 1, 2, 3, 4
 RETURNED, RAISED, HOST_FAILED, OUT_OF_MEMORY = 0, 1, 2, 3
 
@@ -30,25 +32,38 @@ FIRST = struct.Struct("iind")
 _PACKAGE = Path(__file__).resolve().parent
 
 
+def _installed(stem):
+    """The name the system's library search finds an installed library by, its
+    SONAME: stem.so.MAJOR, MAJOR of the package's version."""
+    return f"{stem}.so.{_reference.packaged()['version'].split('.')[0]}"
+
+
 def plugin_path():
-    """$KESTRIX_LIBRARY, else the plug-in the package carries."""
-    return os.environ.get("KESTRIX_LIBRARY") or str(_PACKAGE / "libkestrix.so")
+    """$KESTRIX_LIBRARY, else the plug-in the package carries (a wheel), else
+    the one installed beside the system's libraries (a Debian package)."""
+    carried = _PACKAGE / "libkestrix.so"
+    if os.environ.get("KESTRIX_LIBRARY"):
+        return os.environ["KESTRIX_LIBRARY"]
+    return str(carried) if carried.exists() else _installed("libkestrix")
 
 
-def host_library_path():
-    """The host library the package carries."""
-    path = _PACKAGE / "libkestrix_host_c.so"
-    if not path.exists():
-        raise OSError(f"kestrix: {path} is missing: this copy of the package was not built; "
-                      "install it with pip (python3 -m pip install ./python)")
-    return str(path)
+def host_library():
+    """The host library the package carries, else the installed one."""
+    carried = _PACKAGE / "libkestrix_host_c.so"
+    if carried.exists():
+        return ctypes.CDLL(str(carried))
+    try:
+        return ctypes.CDLL(_installed("libkestrix_host_c"))
+    except OSError as error:
+        raise OSError(f"kestrix: {carried} is missing and no host library is installed ({error}): "
+                      "install the package with pip (python3 -m pip install ./python)") from None
 
 
 class Session:
     """A loaded plug-in: the host library, its host and views of the exchange."""
 
     def __init__(self, library):
-        lib = ctypes.CDLL(host_library_path())
+        lib = host_library()
         lib.khost_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]
         lib.khost_open.restype = ctypes.c_void_p
         lib.khost_close.argtypes = [ctypes.c_void_p]
