@@ -50,13 +50,17 @@ set(CPACK_DEBIAN_PYTHON_PACKAGE_NAME python3-kestrix)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_SECTION python)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_ARCHITECTURE all)
 set(CPACK_DEBIAN_PYTHON_PACKAGE_DEPENDS "python3:any, python3-numpy")
-set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS python3-scipy)
+# kestrix.batch sends work to its worker processes with cloudpickle and
+# shows its progress with tqdm; on a Dask cluster with python3-distributed.
+set(CPACK_DEBIAN_PYTHON_PACKAGE_RECOMMENDS "python3-cloudpickle, python3-tqdm")
+set(CPACK_DEBIAN_PYTHON_PACKAGE_SUGGESTS "python3-scipy, python3-distributed")
 set(CPACK_DEBIAN_PYTHON_DESCRIPTION "lp_solve 5.5 from Python through the kestrix plug-in
 ${kestrix_about}
 This package holds the Python 3 module kestrix: models with every lp_solve
 command as a method, a one-call solve with the arguments of SciPy's
-linprog and milp (sparse matrices with python3-scipy), and every command
-as the host's own call.")
+linprog and milp (sparse matrices with python3-scipy), every command
+as the host's own call, and batches of models solved side by side on local
+worker processes or a Dask cluster (python3-distributed).")
 # Byte-compiled on installing and cleaned on removal, as Debian's Python
 # packages are.
 set(CPACK_DEBIAN_PYTHON_PACKAGE_CONTROL_EXTRA
