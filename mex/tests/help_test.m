@@ -133,17 +133,4 @@ function test_version()
 end
 
 tests = {'test_help_kestrix', 'test_every_command_has_its_entry', 'test_entries_of_unknown_names', 'test_version'};
-passed = 0;
-failed = 0;
-for k = 1:numel(tests)
-  try
-    feval(tests{k});
-    passed += 1;
-    printf('ok    %s\n', tests{k});
-  catch err
-    failed += 1;
-    printf('FAIL  %s\n%s\n', tests{k}, err.message);
-  end
-end
-printf('%d passed, %d failed\n', passed, failed);
-exit(failed > 0);
+run_tests(tests);

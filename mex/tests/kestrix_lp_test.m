@@ -285,17 +285,4 @@ end
 
 tests = {'test_against_glpk', 'test_defaults_as_glpk', 'test_extra', 'test_sets_and_semicontinuous', ...
          'test_presolve', 'test_keep_and_settings', 'test_refused'};
-passed = 0;
-failed = 0;
-for k = 1:numel(tests)
-  try
-    feval(tests{k});
-    passed += 1;
-    printf('ok    %s\n', tests{k});
-  catch err
-    failed += 1;
-    printf('FAIL  %s\n%s\n', tests{k}, err.message);
-  end
-end
-printf('%d passed, %d failed\n', passed, failed);
-exit(failed > 0);
+run_tests(tests);

@@ -398,17 +398,4 @@ tests = {'test_production_lp', 'test_mip', 'test_lp_file_round_trip', 'test_refu
          'test_oversized_argument', 'test_sparse_arguments', 'test_sparse_arguments_refused', ...
          'test_large_sparse_matrix', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
          'test_print_service', 'test_clear_unloads', 'test_missing_plugin', 'test_memory_flat'};
-passed = 0;
-failed = 0;
-for k = 1:numel(tests)
-  try
-    feval(tests{k});
-    passed += 1;
-    printf('ok    %s\n', tests{k});
-  catch err
-    failed += 1;
-    printf('FAIL  %s\n%s\n', tests{k}, err.message);
-  end
-end
-printf('%d passed, %d failed\n', passed, failed);
-exit(failed > 0);
+run_tests(tests);
