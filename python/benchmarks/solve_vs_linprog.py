@@ -24,7 +24,7 @@ import scipy.sparse as sp
 from scipy.optimize import linprog
 
 import kestrix
-from kestrix import _model, _solve
+from kestrix import _model, _result, _solve
 
 
 def sparse_lp(n, seed=1):
@@ -59,13 +59,13 @@ class Timed:
 
 def kestrix_round(c, A, b):
     timed = Timed()
-    _solve.call = _model.call = timed
+    _solve.call = _model.call = _result.call = timed
     try:
         start = time.perf_counter()
         result = kestrix.solve(c, A_ub=A, b_ub=b)
         total = time.perf_counter() - start
     finally:
-        _solve.call = _model.call = timed.call
+        _solve.call = _model.call = _result.call = timed.call
     start = time.perf_counter()
     result.rhs_ranges
     ranges = time.perf_counter() - start

@@ -33,7 +33,8 @@ package).
 from ._call import KestrixError, call, load, set_output, unload
 from ._model import Model
 from ._reference import command_list as _command_list, packaged as _packaged
-from ._solve import SolveResult, settings, solve, solve_defaults
+from ._result import SolveResult
+from ._solve import settings, solve, solve_defaults
 from . import batch
 
 __all__ = ["KestrixError", "Model", "SolveResult", "batch", "call", "load", "set_output", "settings",

@@ -9,6 +9,7 @@ import numpy as np
 
 from . import _call, _reference
 from ._call import call
+from ._result import result_of
 
 # lp_solve's CRITICAL verbosity: a model made here reports errors only.
 QUIET = 1
@@ -116,7 +117,6 @@ class Model:
     def result(self):
         """The answers of the last solve: a SolveResult as kestrix.solve
         returns, for every row and column of the model."""
-        from ._solve import result_of
         return result_of(self)
 
     def solve(self, *args, nout=1):

@@ -33,7 +33,8 @@ import uuid
 from multiprocessing.connection import Connection
 
 from ._model import Model
-from ._solve import _options, result_of, solve
+from ._result import result_of
+from ._solve import _options, solve
 
 # An item that has not answered this long after its time limit (lp_solve's
 # own timeout stops a solve at the limit) has its worker stopped.
