@@ -55,7 +55,7 @@ def main():
             seconds, results = timed(lambda: batch.map_models(lp, range(MODELS), processes=n))
             assert [r.objective for r in results] == expected
             times["pool", n].append(seconds)
-            with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address=None) as cluster, \
+            with LocalCluster(n_workers=n, threads_per_worker=1, processes=True, dashboard_address="127.0.0.1:0") as cluster, \
                     Client(cluster) as client:
                 seconds, results = timed(lambda: batch.map_models(lp, range(MODELS), client=client))
             assert [r.objective for r in results] == expected

@@ -31,10 +31,12 @@ cloudpickle.register_pickle_by_value(sys.modules[__name__])
 @pytest.fixture(scope="module")
 def client():
     """One cluster for the module (it takes seconds to start): 4 worker
-    processes of one thread, a dead worker's task run once more."""
+    processes of one thread, a dead worker's task run once more. Its
+    scheduler's web server takes a free local port: with no dashboard it
+    still tries 8787 first and warns when another program holds it."""
     with dask.config.set({"distributed.scheduler.allowed-failures": 1, "distributed.logging.distributed": "error"}):
         cluster = distributed.LocalCluster(n_workers=WORKERS, threads_per_worker=1, processes=True,
-                                           dashboard_address=None)
+                                           dashboard_address="127.0.0.1:0")
         with distributed.Client(cluster) as dask_client:
             yield dask_client
         cluster.close()
