@@ -10,7 +10,7 @@ DEB_BUILD ?= build-deb
 
 .PHONY: all deps build docs demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
   bench-defaults test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
-  deb test-install clean
+  deb test-install check clean
 
 all: build
 
@@ -34,6 +34,20 @@ demo: build
 # and once under valgrind's memcheck.
 test: build test-asan memcheck
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+
+# Everything CI runs, one step after another, stopping at the first failure:
+# the suite in its three forms, the installed files and the Debian packages,
+# the Python package, the 32-bit build, the Windows DLL and its run under
+# Wine, the Octave package, and the fuzzer's fixed run.
+check:
+	$(MAKE) test
+	$(MAKE) test-install
+	$(MAKE) test-python
+	$(MAKE) test32
+	$(MAKE) dll
+	$(MAKE) test-windows
+	$(MAKE) test-octave
+	$(MAKE) fuzz-ci
 
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_SANITIZE=ON >/dev/null
