@@ -14,6 +14,7 @@ import numpy as np
 import psutil
 import pytest
 
+import hard_models
 import kestrix
 from kestrix import batch
 
@@ -23,9 +24,10 @@ distributed = pytest.importorskip("distributed")
 WORKERS = 4
 # Dask's own deprecations under this Python.
 pytestmark = pytest.mark.filterwarnings("ignore:make_current is deprecated:DeprecationWarning")
-# The functions of this module go to the workers whole, so that they need
-# not import it (and pytest with it).
+# The functions of this module and of hard_models go to the workers whole,
+# so that they need not import them (and pytest with them).
 cloudpickle.register_pickle_by_value(sys.modules[__name__])
+cloudpickle.register_pickle_by_value(hard_models)
 
 
 @pytest.fixture(scope="module")
@@ -108,13 +110,8 @@ def market_split(_):
     """Four weighted sums of 40 binaries at half their totals: lp_solve
     searches it for many seconds."""
     m = kestrix.Model(0, 40)
-    x = 1
-    for _ in range(4):
-        row = []
-        for _ in range(40):
-            x = (x * 1103515245 + 12345) % 2**32
-            row.append((x >> 16) % 100)
-        m.add_constraint(row, "=", sum(row) // 2)
+    for row, rh in hard_models.market_split_rows():
+        m.add_constraint(row, "=", rh)
     m.set_binary([1] * 40)
     return m
 

@@ -6,6 +6,7 @@ import threading
 
 import pytest
 
+import hard_models
 import kestrix
 
 call = kestrix.call
@@ -15,13 +16,8 @@ def market_split():
     """40 binary columns whose four weighted sums must each be half their row's
     total: branch and bound searches it for many seconds without a solution."""
     h = call("make_lp", 0, 40)
-    x = 1
-    for _ in range(4):
-        row = []
-        for _ in range(40):
-            x = (x * 1103515245 + 12345) % 2**32
-            row.append((x >> 16) % 100)
-        call("add_constraint", h, row, 3, sum(row) // 2)
+    for row, rh in hard_models.market_split_rows():
+        call("add_constraint", h, row, 3, rh)
     call("set_binary", h, [1] * 40)
     call("set_timeout", h, 30)  # bounds a failing test only
     return h
