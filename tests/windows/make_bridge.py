@@ -27,7 +27,7 @@ PROTOTYPE = re.compile(
 PARAMETER = re.compile(r'^(?P<type>.*?)\s*(?P<name>\w+)(?P<array>\[\])?$')
 CALLBACK_TYPE = re.compile(r'^typedef\s[^(]*\(\s*__WINAPI\s+(?P<name>\w+)\)')
 
-# What crosses the bridge as each argument kind of a spec; stack bytes beside.
+# What crosses the bridge as each argument kind of an export; stack bytes beside.
 SCALAR_KINDS = {'int': 'long', 'long': 'long', 'MYBOOL': 'long', 'REAL': 'double',
                 'COUNTER': 'int64'}
 KIND_BYTES = {'long': 4, 'ptr': 4, 'str': 4, 'double': 8, 'int64': 8}
@@ -103,7 +103,7 @@ def main():
     if len(sys.argv) != 4:
         sys.exit('usage: make_bridge.py HEADER DEF OUT_DIR')
     header, def_file, out_dir = sys.argv[1:]
-    spec_lines, forwarders, arg_bytes, skipped = [], [], {}, []
+    export_lines, forwarders, arg_bytes, skipped = [], [], {}, []
     functions, callback_types = parse(header)
     for name, result, params in functions:
         reason = left_out(params, callback_types)
@@ -114,7 +114,7 @@ def main():
         unknown = [ptype for (ptype, _), k in zip(params, kinds) if k is None]
         if unknown:
             sys.exit(f'make_bridge: {name}: no argument kind for {", ".join(unknown)}')
-        spec_lines.append(f'@ stdcall {name}({" ".join(kinds)}) bridge_{name}')
+        export_lines.append(f'@ stdcall {name}({" ".join(kinds)}) bridge_{name}')
         arg_bytes[name] = sum(KIND_BYTES[k] for k in kinds)
         if name not in HAND_WRITTEN:
             forwarders.append(forwarder(name, result, params))
@@ -140,13 +140,13 @@ def main():
 
     origin = f'Written by tests/windows/make_bridge.py from {os.path.basename(header)}.'
     os.makedirs(out_dir, exist_ok=True)
-    with open(os.path.join(out_dir, 'lpsolve55.spec'), 'w') as spec:
-        spec.write(f'# {origin}\n' + ''.join(f'# not bridged: {s}\n' for s in skipped))
-        spec.write(''.join(f'@ stdcall {e} {e[:e.index("(")]}\n' for e in TEST_EXPORTS))
-        spec.write('\n'.join(spec_lines) + '\n')
+    with open(os.path.join(out_dir, 'lpsolve55.spec'), 'w') as exports:
+        exports.write(f'# {origin}\n' + ''.join(f'# not bridged: {s}\n' for s in skipped))
+        exports.write(''.join(f'@ stdcall {e} {e[:e.index("(")]}\n' for e in TEST_EXPORTS))
+        exports.write('\n'.join(export_lines) + '\n')
     with open(os.path.join(out_dir, 'forwarders.c'), 'w') as c:
         c.write(f'/* {origin} */\n#include "bridge.h"\n\n' + '\n'.join(forwarders) + '\n')
-    print(f'make_bridge: {len(spec_lines)} lp_solve functions bridged, {len(skipped)} left out')
+    print(f'make_bridge: {len(export_lines)} lp_solve functions bridged, {len(skipped)} left out')
 
 
 main()
