@@ -233,31 +233,32 @@ bench-octave: octave-pkg
 	  --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
 	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet mex/benchmarks/one_call.m
 
-# The Debian packages, built for /usr in their own tree with Debian's build
-# flags (hardening, no build paths in the binaries), without the tests:
-# kestrix_VERSION_ARCH.deb, python3-kestrix_VERSION_all.deb and
-# octave-kestrix_VERSION_ARCH.deb.
+# The Debian packages, built from debian/ by dpkg-buildpackage in a copy of
+# the source tree (its tracked and new files) inside DEB_BUILD, where the
+# packages land: libkestrix1 and libkestrix-dev, kestrix-run, python3-kestrix
+# and octave-kestrix.
 DEB_VERSION = $(file < VERSION)
 DEB_ARCH = $(shell dpkg --print-architecture)
-DEBS = $(DEB_BUILD)/kestrix_$(DEB_VERSION)_$(DEB_ARCH).deb $(DEB_BUILD)/python3-kestrix_$(DEB_VERSION)_all.deb \
-  $(DEB_BUILD)/octave-kestrix_$(DEB_VERSION)_$(DEB_ARCH).deb
+DEB_SOURCE = $(DEB_BUILD)/kestrix-$(DEB_VERSION)
+DEB_LOG = $(abspath $(DEB_BUILD))/dpkg-buildpackage.log
+DEBS = $(foreach package,libkestrix1 libkestrix-dev kestrix-run python3-kestrix octave-kestrix,\
+  $(DEB_BUILD)/$(package)_$(DEB_VERSION)_$(DEB_ARCH).deb)
+# debian/control's Build-Depends, by the packages that provide them.
+deb_build_deps = build-essential dpkg-dev debhelper dh-python dh-octave python3-all python3-setuptools libsuitesparse-dev \
+  octave-dev
 
-deb: export DEB_BUILD_MAINT_OPTIONS = hardening=+all
 deb: deps
-	@scripts/install-deps dpkg-dev file python3 octave liboctave-dev
-	CFLAGS="$$(dpkg-buildflags --get CFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	CXXFLAGS="$$(dpkg-buildflags --get CXXFLAGS) $$(dpkg-buildflags --get CPPFLAGS)" \
-	LDFLAGS="$$(dpkg-buildflags --get LDFLAGS)" \
-	  cmake -S . -B $(DEB_BUILD) -DCMAKE_BUILD_TYPE=None -DCMAKE_INSTALL_PREFIX=/usr -DKESTRIX_TESTS=OFF \
-	  -DKESTRIX_PYTHON=ON -DKESTRIX_OCTAVE=ON >/dev/null
-	cmake --build $(DEB_BUILD) -j $(JOBS)
-	rm -f $(DEB_BUILD)/*.deb
-	cd $(DEB_BUILD) && cpack -G DEB >/dev/null
-	@for deb in $(DEBS); do [ -f $$deb ] || { echo "cpack did not build $$deb" >&2; exit 1; }; echo "built $$deb"; done
+	@scripts/install-deps $(deb_build_deps)
+	rm -rf $(DEB_BUILD) && mkdir -p $(DEB_SOURCE)
+	git ls-files -z --cached --others --exclude-standard | tar --null -T - -cf - | tar -xf - -C $(DEB_SOURCE)
+	cd $(DEB_SOURCE) && DEB_BUILD_OPTIONS=parallel=$(JOBS) dpkg-buildpackage -us -uc -b >$(DEB_LOG) 2>&1 || \
+	  { tail -n 40 $(DEB_LOG) >&2; echo "the whole log: $(DEB_LOG)" >&2; exit 1; }
+	@for deb in $(DEBS); do [ -f $$deb ] || { echo "dpkg-buildpackage did not build $$deb" >&2; exit 1; }; \
+	  echo "built $$deb"; done
 
 # cmake --install into a scratch prefix and the packages unpacked with dpkg -x,
-# each checked with no build tree present (the Python package and the Octave
-# functions in the packages' tree); lintian, and apt's dry run.
+# each checked with no build tree present (the Python and Octave packages in
+# the packages' tree); lintian, and apt's dry run.
 INSTALL_WORK ?= /tmp/kestrix-install-$(notdir $(CURDIR))
 
 test-install: build deb

@@ -2,7 +2,11 @@
 library and the command reference inside it.
 
 The libraries come from the project's CMake build, made in the wheel's own
-build folder; the version is the project's, from VERSION.
+build folder; the version is the project's, from VERSION. A distribution's
+package build sets two variables: KESTRIX_CMAKE_BUILD, a CMake build of the
+project already made, whose libraries are taken as they are (the project is
+built once), and KESTRIX_SYSTEM_PLUGIN, by which the package carries no
+plug-in and loads the one installed for the system (Debian's libkestrix1).
 """
 
 import os
@@ -30,19 +34,25 @@ class BuildWithLibraries(build_py):
     def run(self):
         super().run()
         package = Path(self.build_lib) / "kestrix"
-        cmake_dir = Path(self.get_finalized_command("build").build_temp) / "cmake"
+        libraries = {name: target for name, target in LIBRARIES.items()
+                     if not (os.environ.get("KESTRIX_SYSTEM_PLUGIN") and target == "kestrix")}
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL") or str(os.cpu_count() or 1)
-        for command in (
-            ["cmake", "-S", str(ROOT), "-B", str(cmake_dir), "-DCMAKE_BUILD_TYPE=Release",
-             "-DKESTRIX_TESTS=OFF"],
-            ["cmake", "--build", str(cmake_dir), "--parallel", jobs, "--target", *LIBRARIES.values()],
-        ):
+        commands = []
+        cmake_dir = os.environ.get("KESTRIX_CMAKE_BUILD")
+        if not cmake_dir:
+            cmake_dir = Path(self.get_finalized_command("build").build_temp) / "cmake"
+            commands.append(["cmake", "-S", str(ROOT), "-B", str(cmake_dir), "-DCMAKE_BUILD_TYPE=Release",
+                             "-DKESTRIX_TESTS=OFF"])
+        cmake_dir = Path(cmake_dir)
+        commands.append(["cmake", "--build", str(cmake_dir), "--parallel", jobs,
+                         "--target", *libraries.values()])
+        for command in commands:
             try:
                 subprocess.run(command, check=True)
             except FileNotFoundError:
                 raise SystemExit("building kestrix needs CMake, a C++17 compiler and lp_solve 5.5's "
                                  "development files (Debian: apt install cmake g++ liblpsolve55-dev)")
-        for name in LIBRARIES:
+        for name in libraries:
             shutil.copyfile(cmake_dir / name, package / name)  # the file the link names
         for name, source in CARRIED.items():
             shutil.copyfile(source, package / name)

@@ -48,14 +48,12 @@ def plugin_path():
 
 
 def host_library():
-    """The host library the package carries, else the installed one."""
+    """The host library the package carries (a wheel and the Debian package alike)."""
     carried = _PACKAGE / "libkestrix_host_c.so"
-    if carried.exists():
-        return ctypes.CDLL(str(carried))
     try:
-        return ctypes.CDLL(_installed("libkestrix_host_c"))
+        return ctypes.CDLL(str(carried))
     except OSError as error:
-        raise OSError(f"kestrix: {carried} is missing and no host library is installed ({error}): "
+        raise OSError(f"kestrix: {carried} is missing ({error}): "
                       "install the package with pip (python3 -m pip install ./python)") from None
 
 
