@@ -57,8 +57,9 @@ set(kestrix_documents
   packaging/copyright
   ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz)
 install(FILES ${kestrix_documents} DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The command reference, where the README links it.
-install(FILES docs/commands.md docs/commands.json DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The command reference and the guides, where the README links them.
+file(GLOB kestrix_guides ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.md)
+install(FILES ${kestrix_guides} docs/commands.json DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 # What lintian is told to accept of this package, and why.
 install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
