@@ -27,8 +27,14 @@ docs: build
 	$(BUILD)/kestrix-reference docs
 
 # The production example: prints the optimum, its variables and its row duals.
-demo: build
-	$(BUILD)/kestrix-run examples/production.kx
+# Only the plug-in and kestrix-run are built, their build log shown only when
+# the build fails.
+demo: deps
+	@mkdir -p $(BUILD)
+	@{ cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo && \
+	  cmake --build $(BUILD) -j $(JOBS) --target kestrix kestrix-run; } >$(BUILD)/demo.log 2>&1 || \
+	  { cat $(BUILD)/demo.log; exit 1; }
+	@$(BUILD)/kestrix-run examples/production.kx
 
 # The whole suite, again under AddressSanitizer + UndefinedBehaviorSanitizer,
 # and once under valgrind's memcheck.

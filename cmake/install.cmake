@@ -40,8 +40,9 @@ install(FILES include/kestrix.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/kestrix-run.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The command reference, where the README links it.
-install(FILES docs/commands.md docs/commands.json DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+# The command reference and the guides, where the README links them.
+file(GLOB kestrix_guides ${CMAKE_CURRENT_SOURCE_DIR}/docs/*.md)
+install(FILES ${kestrix_guides} docs/commands.json DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 # find_package(kestrix): the imported target kestrix::kestrix (the plug-in
