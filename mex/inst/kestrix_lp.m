@@ -60,7 +60,7 @@
 ##   FMIN     the objective there
 ##   ERRNUM   as glpk()'s: 0 when the solve reached its end (EXTRA.status
 ##            says which), else why it stopped short: 9 the time limit
-##            (tmlim), 13 stopped (Ctrl-C, a break without a solution), 17 a
+##            (tmlim), 13 stopped otherwise without a solution, 17 a
 ##            numerical failure, 5 any other failure of lp_solve.
 ##            Without a solution XOPT, FMIN and the fields of EXTRA below are
 ##            NA.

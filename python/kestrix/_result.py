@@ -33,7 +33,10 @@ class SolveResult(Mapping):
     slack, con     b_ub - A_ub @ x and b_eq - A_eq @ x (kestrix.solve only)
     duals          d fun / d b of every constraint row: A_ub's rows, then
                    A_eq's (a MIP: of its last linear relaxation)
-    reduced_costs  d fun / d x of every variable
+    reduced_costs  d fun / d x of every variable (m.result(): lp_solve's own,
+                   which are of the other sign for a variable bounded above
+                   only and 0 for a column in no row; kestrix.solve gives
+                   c - A'y for those)
     rhs_ranges     rows x 2: for each row, the right-hand sides between which
                    its dual value holds (-inf, inf for a row that does not bind)
     obj_ranges     columns x 2: for each variable, the costs between which
