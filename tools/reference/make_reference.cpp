@@ -191,7 +191,6 @@ std::string json_result(const command_entry &row, const result_spec &r) {
     return out + "}";
 }
 
-
 std::string json_form(const command_entry &row, const command_entry &command, const form_spec &form) {
     const std::string in = "          ";
     std::vector<std::string> order = read_order(row, command, form);
@@ -314,9 +313,10 @@ std::string md_outcomes(const result_spec &r) {
         for (bool solution : {true, false}) {
             std::string codes;
             for (const outcome_spec &o : r.outcomes)
-                if (o.ending == ending && o.solution == solution) codes += (codes.empty() ? "" : ", ") + std::to_string(o.code);
-            if (!codes.empty())
-                out += std::string("- ") + ending_name(ending) + (solution ? ", with a solution" : "") + ": " + codes + "\n";
+                if (o.ending == ending && o.solution == solution)
+                    codes += (codes.empty() ? "" : ", ") + std::to_string(o.code);
+            if (codes.empty()) continue;
+            out += std::string("- ") + ending_name(ending) + (solution ? ", with a solution" : "") + ": " + codes + "\n";
         }
     return out + "\n";
 }
