@@ -1,4 +1,4 @@
-## [XOPT, FMIN, STATUS, EXTRA] = kestrix_lp (C, A, B, LB, UB, CTYPE, ...)
+## [XOPT, FMIN, ERRNUM, EXTRA] = kestrix_lp (C, A, B, LB, UB, CTYPE, ...)
 ##
 ##     kestrix_lp (C, A, B, LB, UB, CTYPE, VARTYPE, SENSE, PARAM)
 ##
@@ -58,13 +58,18 @@
 ## Results:
 ##   XOPT     the variables at the optimum (N-by-1)
 ##   FMIN     the objective there
-##   STATUS   lp_solve's answer: 0 optimal, 1 suboptimal (a solution, not
-##            proved optimal), 2 infeasible, 3 unbounded, 7 timeout, ...
-##            (EXTRA.status names it). Without a solution XOPT, FMIN and the
-##            fields of EXTRA below are NA.
+##   ERRNUM   as glpk()'s: 0 when the solve reached its end (EXTRA.status
+##            says which), else why it stopped short: 9 the time limit
+##            (tmlim), 13 stopped otherwise without a solution, 17 a
+##            numerical failure, 5 any other failure of lp_solve.
+##            Without a solution XOPT, FMIN and the fields of EXTRA below are
+##            NA.
 ##   EXTRA    a struct:
-##              lambda          the dual value of each row (M-by-1)
-##              redcosts        the reduced cost of each variable (N-by-1)
+##              lambda          the dual value of each row (M-by-1): the
+##                              change of FMIN by a unit more of B(i)
+##              redcosts        the reduced cost of each variable (N-by-1):
+##                              the change of FMIN by a unit more of x(j),
+##                              C - A'*lambda
 ##            and, unless PARAM.sensitivity is false:
 ##              rhs_from, rhs_till
 ##                              the range of each row's right-hand side over
@@ -76,7 +81,15 @@
 ##                              solution stays optimal
 ##              obj_from_value  the objective when C(j) is at obj_from
 ##              time            seconds spent in the solve
-##              status          lp_solve's text for STATUS
+##              status          as glpk()'s: 5 optimal, 2 feasible (a
+##                              solution not proved optimal: a break, a
+##                              depth limit, the time limit after a first
+##                              solution), 4 no feasible solution, 6
+##                              unbounded; -1 when ERRNUM is not 0
+##              lp_status       lp_solve's own answer (0 OPTIMAL, 1
+##                              SUBOPTIMAL, 2 INFEASIBLE, 3 UNBOUNDED, 7
+##                              TIMEOUT, ...; see "help kestrix_commands")
+##              lp_statustext   lp_solve's text for it
 ##              handle          the model's handle, with PARAM.keep
 ##            lp_solve's infinity (1e30) shows as Inf.  Where lp_solve's
 ##            presolve (PARAM.presolve) removed rows or columns, XOPT and FMIN
@@ -91,7 +104,7 @@
 ##
 ## See also: kestrix, kestrix_commands, glpk.
 
-function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, vartype, sense, param)
+function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, vartype, sense, param)
   if (nargin < 3)
     print_usage ();
   endif
@@ -210,11 +223,22 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
     kestrix ("set_presolve", h, bitor (kestrix ("get_presolve", h), asked));
 
     started = tic ();
-    status = kestrix ("solve", h);
+    lp_status = kestrix ("solve", h);
     time = toc (started);
-    [xopt, fmin, extra] = solution (h, status, m, n, ranges);
+    [ending, solved] = outcome (lp_status);
+    [xopt, fmin, extra] = solution (h, solved, m, n, ranges);
+    if (any (abs (xopt) >= kestrix ("get_infinite", h)))
+      ## lp_solve answers OPTIMAL for a variable that nothing bounds, at its infinity.
+      ending = "unbounded";
+      [xopt, fmin, extra] = solution (h, false, m, n, ranges);
+    endif
+    if (isfield (extra, "redcosts"))
+      extra.redcosts = sound_redcosts (extra.redcosts, extra.lambda, c(:), A, lb, ub, kestrix ("get_infinite", h));
+    endif
     extra.time = time;
-    extra.status = kestrix ("get_statustext", h, status);
+    [errnum, extra.status] = glpk_codes (ending, solved, lp_status);
+    extra.lp_status = lp_status;
+    extra.lp_statustext = kestrix ("get_statustext", h, lp_status);
     if (keep)
       extra.handle = h;
     endif
@@ -225,6 +249,64 @@ function [xopt, fmin, status, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       kestrix ("delete_lp", h);
     endif
   end_unwind_protect
+endfunction
+
+## How the solve ended ("optimal", "stopped", "infeasible", "unbounded" or
+## "failed") and whether it left a solution, as the command table classes
+## lp_solve's answer.
+function [ending, solved] = outcome (lp_status)
+  [codes, endings, solutions] = kestrix_lp_outcomes ();
+  k = find (codes == lp_status, 1);
+  if (isempty (k))
+    [ending, solved] = deal ("failed", false);
+  else
+    [ending, solved] = deal (endings{k}, solutions(k));
+  endif
+endfunction
+
+## glpk()'s ERRNUM and EXTRA.status for how the solve ended.
+function [errnum, status] = glpk_codes (ending, solved, lp_status)
+  TIMEOUT = 7;
+  NUMFAILURE = 5;
+  errnum = 0;
+  switch (ending)
+    case "optimal"
+      status = 5;
+    case "infeasible"
+      status = 4;
+    case "unbounded"
+      status = 6;
+    otherwise
+      if (solved)
+        status = 2;
+        return;
+      endif
+      status = -1;
+      if (lp_status == TIMEOUT)
+        errnum = 9;
+      elseif (strcmp (ending, "stopped"))
+        errnum = 13;
+      elseif (lp_status == NUMFAILURE)
+        errnum = 17;
+      else
+        errnum = 5;
+      endif
+  endswitch
+endfunction
+
+## The reduced costs as the change of the objective by a unit more of each
+## variable, c - A'*lambda, where lp_solve's are not: for a variable bounded
+## above only, whose column lp_solve negates inside, and for a column in no
+## row, where it answers 0. NA (a column presolve took out) stays NA.
+function redcosts = sound_redcosts (redcosts, lambda, c, A, lb, ub, infinity)
+  negated = lb <= -infinity & ub < infinity;
+  empty = full (sum (A != 0, 1))' == 0;
+  wrong = (negated | empty) & ! isna (redcosts);
+  if (! any (wrong) || any (isna (lambda)))
+    return;
+  endif
+  sound = c - full (A' * lambda);
+  redcosts(wrong) = sound(wrong);
 endfunction
 
 function mode = PRESOLVE_ROWS ()
@@ -355,8 +437,9 @@ function apply_settings (h, settings)
   endfor
 endfunction
 
-## The solution and its sensitivity, in that order in EXTRA.
-function [xopt, fmin, extra] = solution (h, status, m, n, ranges)
+## The solution and its sensitivity, in that order in EXTRA; NA where the
+## solve left none.
+function [xopt, fmin, extra] = solution (h, solved, m, n, ranges)
   extra = struct ();
   ## Each field and whether it has a value for each row (or each column).
   fields = {"lambda", true; "redcosts", false; "rhs_from", true; "rhs_till", true; ...
@@ -368,8 +451,7 @@ function [xopt, fmin, extra] = solution (h, status, m, n, ranges)
   for k = 1:rows (fields)
     extra.(fields{k, 1}) = NA (ifelse_ (fields{k, 2}, m, n), 1);
   endfor
-  ## OPTIMAL, SUBOPTIMAL and PRESOLVED leave a solution to read.
-  if (! any (status == [0 1 9]))
+  if (! solved)
     xopt = NA (n, 1);
     fmin = NA;
     return;

@@ -12,6 +12,7 @@ kestrix with @GROUPS@ where the command groups go. Into OUT_DIR:
                                     results, and the constants, as its help
     private/kestrix_lp_settings.m   the lp_solve settings kestrix_lp takes by name
     private/kestrix_lp_defaults.m   the settings it makes before the caller's
+    private/kestrix_lp_outcomes.m   how each answer of solve ends the solve
 """
 import json
 import os
@@ -183,6 +184,25 @@ def settings_list(reference):
             if c["group"] == group and c["name"].startswith("set_") and not c.get("alias_of")]
 
 
+def solve_outcomes(reference):
+    """The outcomes of solve's result, each a code, how the solve ended and
+    whether it left a solution."""
+    solve = next((c for c in reference["commands"] if c["name"] == "solve"), None)
+    if solve is None:
+        raise ReferenceError("solve, whose outcomes kestrix_lp reads, is no command")
+    return [(o["code"], o["ending"], o["solution"]) for o in solve["forms"][0]["results"][0]["outcomes"]]
+
+
+def outcomes_function(outcomes):
+    return ("## How each answer of solve ends the solve, as the command table classes it:\n"
+            "## lp_solve's code, the ending and whether a solution is left to read.\n"
+            "function [codes, endings, solutions] = kestrix_lp_outcomes ()\n"
+            "  codes = [%s];\n  endings = {%s};\n  solutions = logical ([%s]);\nendfunction\n" % (
+                " ".join(str(code) for code, _, _ in outcomes),
+                ", ".join(octave_string(ending) for _, ending, _ in outcomes),
+                " ".join("1" if solution else "0" for _, _, solution in outcomes)))
+
+
 def defaults_pairs(defaults, settings):
     """The defaults file: {"settings": [{"setting": NAME, "value": V}, ...]}, V
     one argument or a list of them."""
@@ -227,6 +247,7 @@ def generate(commands_path, defaults_path, template_path, out_dir):
 
     settings = settings_list(reference)
     pairs = defaults_pairs(defaults, settings)
+    outcomes = solve_outcomes(reference)
     os.makedirs(os.path.join(out_dir, "private"), exist_ok=True)
     files = {
         "kestrix.m": as_comment(help_lines),
@@ -241,6 +262,7 @@ def generate(commands_path, defaults_path, template_path, out_dir):
             "  settings = cell (0, 2);\n" +
             "".join("  settings(end+1, :) = {%s, %s};\n" % (octave_string(s), octave_value(v)) for s, v in pairs) +
             "endfunction\n",
+        "private/kestrix_lp_outcomes.m": outcomes_function(outcomes),
     }
     for name, text in files.items():
         with open(os.path.join(out_dir, name), "w", encoding="utf-8") as f:

@@ -66,7 +66,7 @@ class GenerateTest(unittest.TestCase):
             "##       values  real 1 x Ncolumns: the coefficients\n"
             "##       status  flag 1x1: asked for: lp_solve's answer, 1 done, 0 refused\n", text)
         self.assertIn("##     kestrix ('set_epsint', h, epsint)\n", text)
-        self.assertIn("## Every command of kestrix (8) with its forms", text)
+        self.assertIn("## Every command of kestrix (9) with its forms", text)
         self.assertIn("## Version 9.8.7 of kestrix.\n", text)
         self.assertIn("## Handles (group handles, 1 command)\n##   Make and delete models.\n", text)
         self.assertIn("## Model building (group building, 3 commands)\n", text)
@@ -84,6 +84,7 @@ class GenerateTest(unittest.TestCase):
         self.assertIn("## The commands, by group (commands counted without their second names):\n"
                       "##     Handles (1): Make and delete models.\n"
                       "##     Model building (2): Rows, columns and their coefficients.\n"
+                      "##     Solving (1): Solve and read the answers.\n"
                       "##     Solver settings (4): Tolerances and limits.\n##\n", text)
         self.assertNotIn("@GROUPS@", text)
 
@@ -105,6 +106,17 @@ class GenerateTest(unittest.TestCase):
                 self.assertIn('  names = {"epsint", "epsel", "presolve"};\n',
                               self.read("private/kestrix_lp_settings.m"))
 
+    def test_the_outcomes_of_solve(self):
+        self.assertEqual(self.generate().returncode, 0)
+        self.assertEqual(self.read("private/kestrix_lp_outcomes.m"),
+                         "## How each answer of solve ends the solve, as the command table classes it:\n"
+                         "## lp_solve's code, the ending and whether a solution is left to read.\n"
+                         "function [codes, endings, solutions] = kestrix_lp_outcomes ()\n"
+                         "  codes = [-2 0 1 7];\n"
+                         "  endings = {\"failed\", \"optimal\", \"stopped\", \"stopped\"};\n"
+                         "  solutions = logical ([0 1 1 0]);\n"
+                         "endfunction\n")
+
     def test_refused_references(self):
         unknown_group = copy.deepcopy(self.reference)
         unknown_group["commands"][0]["group"] = "nowhere"
@@ -114,11 +126,14 @@ class GenerateTest(unittest.TestCase):
         del no_summary["commands"][0]["summary"]
         no_settings = copy.deepcopy(self.reference)
         no_settings["commands"] = [c for c in no_settings["commands"] if c["name"] != "set_epsel"]
+        no_solve = copy.deepcopy(self.reference)
+        no_solve["commands"] = [c for c in no_solve["commands"] if c["name"] != "solve"]
         cases = [
             (unknown_group, None, "make_lp is in group nowhere, which is not in groups"),
             (unknown_alias, None, "add_constraintex is an alias of add_row, which is no command"),
             (no_summary, None, "missing key 'summary'"),
             (no_settings, None, "set_epsel, by whose group the settings are found, is no command"),
+            (no_solve, None, "solve, whose outcomes kestrix_lp reads, is no command"),
             (None, {"settings": [{"setting": "timeout", "value": 5}]}, "the default timeout is no lp_solve setting"),
             (None, {"settings": [{"setting": "epsint", "value": {"a": 1}}]},
              "a default of {'a': 1} cannot be an Octave value"),

@@ -1,35 +1,12 @@
 % kestrix_lp against Octave's own glpk() in the same run, on a table of
-% problems, each with A dense and sparse: the outcome and the objective agree
-% (1e-7 relative), and x, the duals and the reduced costs where the optimum
-% is unique. Then what glpk() has no counterpart for (special ordered sets,
+% problems, each with A dense and sparse: ERRNUM and EXTRA.status are
+% glpk()'s, the objective agrees (1e-7 relative), and x, the duals and the
+% reduced costs where the optimum is unique. Then what glpk() has no counterpart for (special ordered sets,
 % semi-continuous variables, a kept model, lp_solve's settings) against known
 % optima, and every refused call with its message.
 % Run by mex/tests/run-installed, on the installed package.
 1;
 pkg load kestrix
-
-% What a run ended in, for both: "optimal", "infeasible" or "unbounded".
-function outcome = glpk_outcome(errnum, extra)
-  if (errnum == 0 && extra.status == 5)
-    outcome = 'optimal';
-  elseif (errnum == 10 || extra.status == 4 || extra.status == 3)
-    outcome = 'infeasible';
-  elseif (errnum == 11 || extra.status == 6)
-    outcome = 'unbounded';
-  else
-    outcome = sprintf('glpk errnum %d, status %d', errnum, extra.status);
-  end
-end
-
-function outcome = kestrix_outcome(status)
-  outcomes = {0, 'optimal'; 2, 'infeasible'; 3, 'unbounded'};
-  k = find([outcomes{:, 1}] == status);
-  if (isempty(k))
-    outcome = sprintf('lp_solve status %d', status);
-  else
-    outcome = outcomes{k, 2};
-  end
-end
 
 function check_close(name, what, got, expected)
   if (any(size(got) != size(expected)) || any(abs(got - expected) > 1e-7 * max(1, abs(expected))))
@@ -39,8 +16,10 @@ end
 
 % Each case: name, c, A, b, lb, ub, ctype, vartype, sense, and whether the
 % optimum is unique (x and duals compared). glpk_rows, where given, is the
-% same problem in rows glpk() takes (its "D" rows refuse to solve in Octave
-% 7, so a D row is compared against its two halves).
+% same problem in rows glpk() takes, and the matrix that makes its duals
+% ours: its "D" rows refuse to solve in Octave 7, so a D row is compared
+% against its two halves, whose duals add up; it refuses a model of no rows,
+% which is compared against one free row of zeros.
 function cases = glpk_cases()
   cases = {
     % max 3x + 5y: the production plan, 36 at (2, 6)
@@ -54,40 +33,58 @@ function cases = glpk_cases()
     % a free row is no constraint: without it the optimum would be 3
     'F row', [1; 1], [1 1; 1 0], [3; 1], [0; 0], [], 'FL', 'CC', 1, true, {}
     'D row', [1; 2], [1 1; 1 -1], [3; 5], [-10; -10], [10; 10], 'DU', 'CC', -1, true, ...
-      {[1 1; 1 1; 1 -1], [3; -3; 5], 'ULU'}
+      {[1 1; 1 1; 1 -1], [3; -3; 5], 'ULU', [1 1 0; 0 0 1]}
     'D row, min', [1; 2], [1 1; 1 -1], [3; 5], [-10; -10], [10; 10], 'DU', 'CC', 1, true, ...
-      {[1 1; 1 1; 1 -1], [3; -3; 5], 'ULU'}
+      {[1 1; 1 1; 1 -1], [3; -3; 5], 'ULU', [1 1 0; 0 0 1]}
+    % reduced costs where lp_solve's own are not C - A'*lambda: a variable
+    % bounded above only (lp_solve negates its column inside), a column in
+    % no row, no rows at all
+    'bounded above only', [-1; 1], [1 1], 10, [-Inf; 0], [4; Inf], 'U', 'CC', 1, true, {}
+    'bounded above only, max', [1; -1], [1 1], 10, [-Inf; 0], [4; Inf], 'U', 'CC', -1, true, {}
+    'bounded above only, S row', [-1; 2], [1 1], 6, [-Inf; 0], [4; Inf], 'S', 'CC', 1, true, {}
+    'a column in no row', [1; -2; 1], [1 0 1], 10, [0; -1; 0], [3; 4; Inf], 'U', 'CCC', 1, true, {}
+    'a fixed variable', [1; -1], [1 1], 10, [2; 0], [2; Inf], 'U', 'CC', 1, true, {}
+    'no rows', [1; -2], zeros(0, 2), zeros(0, 1), [0; -1], [3; 4], '', 'CC', 1, true, ...
+      {[0 0], 0, 'F', zeros(0, 1)}
+    'no rows, max', [1; -2], zeros(0, 2), zeros(0, 1), [0; -1], [3; 4], '', 'CC', -1, true, ...
+      {[0 0], 0, 'F', zeros(0, 1)}
     'integer, max', [5; 4], [6 4; 1 2], [24; 6], [0; 0], [], 'UU', 'II', -1, true, {}
     'mixed integer, S row', [1; 3; 2], [1 1 1; 2 1 0], [7.5; 4], [0; 0; 0], [Inf; Inf; 10], 'SL', 'ICI', 1, ...
       true, {}
     'infeasible', [1; 1], [1 1; 1 1], [3; 1], [0; 0], [], 'LU', 'CC', 1, false, {}
     'infeasible integer', [1; 1], [2 2], [3], [0; 0], [], 'S', 'II', 1, false, {}
     'unbounded', [1; 1], [1 1], [3], [0; 0], [], 'L', 'CC', -1, false, {}
+    % lp_solve answers OPTIMAL, x(2) at its infinity
+    'unbounded, a free variable in no row', [0; -4], [3 0], 8, [-Inf; -Inf], [Inf; Inf], 'S', 'CC', -1, ...
+      false, {}
   };
 end
 
 function test_against_glpk()
+  % glpk()'s presolver answers an infeasible or unbounded LP with an ERRNUM
+  % of its own (10, 11); without it glpk() ends with ERRNUM 0 and the
+  % status that says which, as kestrix_lp does.
+  own = struct('presol', 0, 'msglev', 0);
   cases = glpk_cases();
   for k = 1:rows(cases)
     [name, c, A, b, lb, ub, ctype, vartype, sense, unique, glpk_rows] = cases{k, :};
-    [gA, gb, gctype] = deal(A, b, ctype);
+    [gA, gb, gctype, to_ours] = deal(A, b, ctype, eye(numel(b)));
     if (! isempty(glpk_rows))
-      [gA, gb, gctype] = glpk_rows{:};
+      [gA, gb, gctype, to_ours] = glpk_rows{:};
     end
-    [gx, gf, gerr, gextra] = glpk(c, gA, gb, lb, ub, gctype, vartype, sense);
+    [gx, gf, gerr, gextra] = glpk(c, gA, gb, lb, ub, gctype, vartype, sense, own);
     for form = {'dense', 'sparse'}
       label = [name ', ' form{1} ' A'];
       A_in = A;
       if (strcmp(form{1}, 'sparse'))
         A_in = sparse(A);
       end
-      [x, f, status, extra] = kestrix_lp(c, A_in, b, lb, ub, ctype, vartype, sense);
-      outcome = glpk_outcome(gerr, gextra);
-      if (! strcmp(kestrix_outcome(status), outcome))
-        error('test:differ', '%s: kestrix_lp ends %s (%d, %s), glpk() %s', label, ...
-              kestrix_outcome(status), status, extra.status, outcome);
+      [x, f, errnum, extra] = kestrix_lp(c, A_in, b, lb, ub, ctype, vartype, sense);
+      if (errnum != gerr || extra.status != gextra.status)
+        error('test:differ', '%s: kestrix_lp ends with ERRNUM %d, status %d (lp_solve''s %d, %s), glpk() %d, %d', ...
+              label, errnum, extra.status, extra.lp_status, extra.lp_statustext, gerr, gextra.status);
       end
-      if (! strcmp(outcome, 'optimal'))
+      if (gextra.status != 5)
         assert([isna(f); isna(x); isna(extra.lambda); isna(extra.redcosts)], true(1 + 2 * numel(c) + numel(b), 1));
         continue;
       end
@@ -95,11 +92,7 @@ function test_against_glpk()
       if (unique)
         check_close(label, 'x', x, gx);
         if (isfield(gextra, 'lambda'))  % glpk() gives no duals for a MIP
-          lambda = gextra.lambda;
-          if (! isempty(glpk_rows))  % the D row's dual is the sum of its halves'
-            lambda = [lambda(1) + lambda(2); lambda(3:end)];
-          end
-          check_close(label, 'lambda', extra.lambda, lambda);
+          check_close(label, 'lambda', extra.lambda, to_ours * gextra.lambda);
           check_close(label, 'redcosts', extra.redcosts, gextra.redcosts);
         end
       end
@@ -114,10 +107,10 @@ function test_defaults_as_glpk()
   A = [1 1; 1 -1];
   b = [4; 0];
   [gx, gf] = glpk(c, A, b);
-  [x, f, status] = kestrix_lp(c, A, b);
-  assert({x, f, status}, {gx, gf, 0}, 1e-9);
-  [x, f, status] = kestrix_lp(c', A, b', [], [], [], [], [], []);
-  assert({x, f, status}, {gx, gf, 0}, 1e-9);
+  [x, f, errnum] = kestrix_lp(c, A, b);
+  assert({x, f, errnum}, {gx, gf, 0}, 1e-9);
+  [x, f, errnum] = kestrix_lp(c', A, b', [], [], [], [], [], []);
+  assert({x, f, errnum}, {gx, gf, 0}, 1e-9);
   % any sense below 0 maximizes, any other minimizes
   for sense = [0 2 -3]
     [gx, gf] = glpk(c, A, b, [0; 0], [4; 4], 'LL', 'CC', sense);
@@ -129,26 +122,44 @@ end
 % The sensitivity of the production plan and its fields, as lp_solve gives
 % them, its infinity shown as Inf; a MIP's duals are its last relaxation's.
 function test_extra()
-  [x, f, status, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1);
+  [x, f, errnum, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1);
   assert(fieldnames(extra)', {'lambda', 'redcosts', 'rhs_from', 'rhs_till', 'redcosts_from', ...
-                              'redcosts_till', 'obj_from', 'obj_till', 'obj_from_value', 'time', 'status'});
+                              'redcosts_till', 'obj_from', 'obj_till', 'obj_from_value', 'time', 'status', ...
+                              'lp_status', 'lp_statustext'});
   assert({extra.rhs_from, extra.rhs_till}, {[-Inf; 6; 12], [Inf; 18; 24]}, 1e-9);
   assert({extra.obj_from, extra.obj_till}, {[0; 2], [7.5; Inf]}, 1e-9);
-  assert(extra.status, 'OPTIMAL solution');
+  assert({errnum, extra.status, extra.lp_status, extra.lp_statustext}, {0, 5, 0, 'OPTIMAL solution'});
   assert(extra.time >= 0 && extra.time < 10);
-  [x, f, status, extra] = kestrix_lp([5; 4], [6 4; 1 2], [24; 6], [], [], 'UU', 'II', -1);
+  [x, f, errnum, extra] = kestrix_lp([5; 4], [6 4; 1 2], [24; 6], [], [], 'UU', 'II', -1);
   assert({x, f, extra.lambda, extra.redcosts}, {[4; 0], 20, [1; 0], [-1; 0]}, 1e-9);
-  [x, f, status, extra] = kestrix_lp([1; 1], [1 1], 3, [], [], 'L', 'CC', -1);
-  assert({status, extra.status}, {3, 'Model is primal UNBOUNDED'});
+  [x, f, errnum, extra] = kestrix_lp([1; 1], [1 1], 3, [], [], 'L', 'CC', -1);
+  assert({errnum, extra.status, extra.lp_status, extra.lp_statustext}, {0, 6, 3, 'Model is primal UNBOUNDED'});
   % without the ranges: the duals alone, of an LP and of a MIP
   quick = struct('sensitivity', false);
-  [x, f, status, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, quick);
-  assert(fieldnames(extra)', {'lambda', 'redcosts', 'time', 'status'});
+  [x, f, errnum, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, quick);
+  assert(fieldnames(extra)', {'lambda', 'redcosts', 'time', 'status', 'lp_status', 'lp_statustext'});
   assert({x, extra.lambda, extra.redcosts}, {[2; 6], [0; 1.5; 1], [0; 0]}, 1e-9);
-  [x, f, status, extra] = kestrix_lp([5; 4], [6 4; 1 2], [24; 6], [], [], 'UU', 'II', -1, quick);
+  [x, f, errnum, extra] = kestrix_lp([5; 4], [6 4; 1 2], [24; 6], [], [], 'UU', 'II', -1, quick);
   assert({x, f, extra.lambda, extra.redcosts}, {[4; 0], 20, [1; 0], [-1; 0]}, 1e-9);
-  [x, f, status, extra] = kestrix_lp([1; 1], [1 1], 3, [], [], 'L', 'CC', -1, quick);
+  [x, f, errnum, extra] = kestrix_lp([1; 1], [1 1], 3, [], [], 'L', 'CC', -1, quick);
   assert({x, f, extra.lambda, extra.redcosts}, {NA(2, 1), NA, NA, NA(2, 1)});
+end
+
+% A solve stopped short: with a solution it is feasible (status 2), without
+% one ERRNUM says why, as glpk()'s do.
+function test_stopped()
+  [x, f, errnum, extra] = kestrix_lp([5; 4], [6 4; 1 2], [24; 6], [], [], 'UU', 'II', -1, ...
+                                     struct('break_at_first', true));
+  assert({x, f, errnum, extra.status, extra.lp_status, extra.lp_statustext}, ...
+         {[2; 2], 18, 0, 2, 1, 'SUB-OPTIMAL solution'}, 1e-9);
+  % a market split: 40 binary columns whose four weighted sums must each be
+  % half their row's total, which branch and bound searches for many seconds
+  rand('seed', 3);
+  A = floor(rand(4, 40) * 100);
+  [x, f, errnum, extra] = kestrix_lp(zeros(40, 1), A, floor(sum(A, 2) / 2), zeros(40, 1), ones(40, 1), ...
+                                     'SSSS', repmat('I', 1, 40), 1, struct('tmlim', 1000));
+  assert({isna(x), isna(f), errnum, extra.status, extra.lp_status, extra.lp_statustext}, ...
+         {true(40, 1), true, 9, -1, 7, 'Termination due to timeout'});
 end
 
 % Special ordered sets and semi-continuous variables, against optima worked
@@ -160,8 +171,8 @@ function test_sets_and_semicontinuous()
   [x, f] = kestrix_lp(c, A, 100, [], ub, 'U', 'CCCC', -1);
   assert({x, f}, {[4; 4; 4; 4], 28}, 1e-9);
   sos1 = struct('type', 1, 'vars', [1 2 3 4]);
-  [x, f, status] = kestrix_lp(c, A, 100, [], ub, 'U', 'CCCC', -1, struct('sos', sos1));
-  assert({x, f, status}, {[0; 0; 4; 0], 12, 0}, 1e-9);
+  [x, f, errnum] = kestrix_lp(c, A, 100, [], ub, 'U', 'CCCC', -1, struct('sos', sos1));
+  assert({x, f, errnum}, {[0; 0; 4; 0], 12, 0}, 1e-9);
   sos2 = struct('type', 2, 'vars', [1 2 3 4], 'weights', [1 2 3 4], 'priority', 1);
   [x, f] = kestrix_lp(c, A, 100, [], ub, 'U', 'CCCC', -1, struct('sos', sos2));
   assert({x, f}, {[0; 4; 4; 0], 20}, 1e-9);
@@ -192,8 +203,8 @@ function test_presolve()
   for vartype = {'CCC', 'ICI'}
     for sensitivity = [true false]
       param = struct('presolve', 3, 'sensitivity', sensitivity);
-      [x, f, status, extra] = kestrix_lp(c, sparse(A), b, [], [], 'UUUU', vartype{1}, -1, param);
-      assert({x, f, status, extra.lambda, extra.redcosts}, {gx, gf, 0, [NA; NA; 1; NA], [0; 3; NA]}, 1e-9);
+      [x, f, errnum, extra] = kestrix_lp(c, sparse(A), b, [], [], 'UUUU', vartype{1}, -1, param);
+      assert({x, f, errnum, extra.lambda, extra.redcosts}, {gx, gf, 0, [NA; NA; 1; NA], [0; 3; NA]}, 1e-9);
       if (sensitivity)
         assert({extra.rhs_from, extra.rhs_till, extra.obj_from, extra.obj_till}, ...
                {[NA; NA; 12; NA], [NA; NA; 24; NA], [0; 2; NA], [7.5; Inf; NA]}, 1e-9);
@@ -201,8 +212,8 @@ function test_presolve()
     end
   end
   % nothing left to solve: the solution alone
-  [x, f, status, extra] = kestrix_lp([1; 1], [1 0; 0 1], [3; 4], [], [], 'UU', 'CC', -1, struct('presolve', 3));
-  assert({x, f, status, extra.lambda, extra.redcosts, extra.obj_from}, {[3; 4], 7, 0, [NA; NA], [NA; NA], [NA; NA]});
+  [x, f, errnum, extra] = kestrix_lp([1; 1], [1 0; 0 1], [3; 4], [], [], 'UU', 'CC', -1, struct('presolve', 3));
+  assert({x, f, errnum, extra.lambda, extra.redcosts, extra.obj_from}, {[3; 4], 7, 0, [NA; NA], [NA; NA], [NA; NA]});
 end
 
 % param.keep hands over the model; changed and solved again through kestrix.
@@ -211,7 +222,7 @@ end
 function test_keep_and_settings()
   param = struct('keep', true, 'epsint', 1e-9, 'mip_gap', {{true, 1e-11}}, 'msglev', 0, ...
                  'tmlim', 2500, 'itlim', 100);
-  [x, f, status, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, param);
+  [x, f, errnum, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, param);
   h = extra.handle;
   assert({kestrix('get_epsint', h), kestrix('get_mip_gap', h, true), kestrix('get_verbose', h), ...
           kestrix('get_timeout', h)}, {1e-9, 1e-11, 0, 3});
@@ -283,6 +294,6 @@ function test_refused()
   kestrix('delete_lp', h);
 end
 
-tests = {'test_against_glpk', 'test_defaults_as_glpk', 'test_extra', 'test_sets_and_semicontinuous', ...
+tests = {'test_against_glpk', 'test_defaults_as_glpk', 'test_extra', 'test_stopped', 'test_sets_and_semicontinuous', ...
          'test_presolve', 'test_keep_and_settings', 'test_refused'};
 run_tests(tests);

@@ -40,6 +40,15 @@ def integer_results(reference):
     return table
 
 
+def solve_endings(reference):
+    """lp_solve's outcome codes of solve -> (how the solve ended: 'optimal',
+    'stopped', 'infeasible', 'unbounded' or 'failed'; whether lp_solve holds
+    a solution to read after it), as the command table classes them."""
+    solve = next(command for command in reference["commands"] if command["name"] == "solve")
+    outcomes = solve["forms"][0]["results"][0]["outcomes"]
+    return {outcome["code"]: (outcome["ending"], outcome["solution"]) for outcome in outcomes}
+
+
 def command_help(command, method=False):
     """The help text of one command: a line for each form, its summary, then
     each form's arguments and results. As a method of a model (method=True)

@@ -5,15 +5,18 @@ from collections.abc import Mapping
 
 import numpy as np
 
+from . import _reference
 from ._call import call
 
 INFINITY = 1e30  # lp_solve's infinity: bounds and ranges at or beyond it are infinite
 
-# lp_solve's answer of solve -> SciPy's status: 0 optimal, 1 stopped at a
+# How the command table says each answer of solve ended it, and whether it
+# left a solution; the ending as SciPy's status: 0 optimal, 1 stopped at a
 # limit, 2 infeasible, 3 unbounded, 4 anything else.
-_STATUS = {0: 0, 9: 0, 1: 1, 6: 1, 7: 1, 11: 1, 12: 1, 2: 2, 13: 2, 3: 3}
-# The answers that come with a solution.
-_SOLVED = frozenset((0, 1, 9, 11, 12))
+_ENDINGS = _reference.solve_endings(_reference.packaged())
+_SCIPY_STATUS = {"optimal": 0, "stopped": 1, "infeasible": 2, "unbounded": 3, "failed": 4}
+_STATUS = {code: _SCIPY_STATUS[ending] for code, (ending, _) in _ENDINGS.items()}
+_SOLVED = frozenset(code for code, (_, solution) in _ENDINGS.items() if solution)
 
 
 class SolveResult(Mapping):
@@ -30,7 +33,10 @@ class SolveResult(Mapping):
     slack, con     b_ub - A_ub @ x and b_eq - A_eq @ x (kestrix.solve only)
     duals          d fun / d b of every constraint row: A_ub's rows, then
                    A_eq's (a MIP: of its last linear relaxation)
-    reduced_costs  d fun / d x of every variable
+    reduced_costs  d fun / d x of every variable (m.result(): lp_solve's own,
+                   which are of the other sign for a variable bounded above
+                   only and 0 for a column in no row; kestrix.solve gives
+                   c - A'y for those)
     rhs_ranges     rows x 2: for each row, the right-hand sides between which
                    its dual value holds (-inf, inf for a row that does not bind)
     obj_ranges     columns x 2: for each variable, the costs between which

@@ -103,7 +103,10 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
         result = result_of(model, code=2, ub=ub, eq=eq)
         result.message = "a variable's lower bound is above its upper bound: infeasible"
         return result
-    return result_of(model, code=model.solve(), ub=ub, eq=eq)
+    result = result_of(model, code=model.solve(), ub=ub, eq=eq)
+    if result.reduced_costs is not None and (model.rows, model.columns) == (m, n):  # nothing presolved away
+        _sound_reduced_costs(result.reduced_costs, result.duals, c, lower, upper, ub, eq)
+    return result
 
 
 def solve_defaults():
@@ -233,13 +236,37 @@ def _constraints(A, b, a_name, b_name, n):
     return _Rows(shape[0], indptr, indices, data, b)
 
 
+def _sound_reduced_costs(reduced_costs, duals, c, lower, upper, ub, eq):
+    """d fun / d x, c - A'y, in place of lp_solve's reduced costs where they
+    are not: for a variable bounded above only, whose column lp_solve negates
+    inside, and for a column in no row, where it answers 0."""
+    negated = (lower <= -INFINITY) & (upper < INFINITY)
+    empty = (_nonzeros_per_column(ub) + _nonzeros_per_column(eq)) == 0
+    wrong = negated | empty
+    if wrong.any():
+        sound = c - _transposed_times(ub, duals[:ub.rows]) - _transposed_times(eq, duals[ub.rows:])
+        reduced_costs[wrong] = sound[wrong]
+
+
+def _nonzeros_per_column(rows):
+    return np.bincount(_column_of_each_entry(rows), weights=rows.data != 0, minlength=len(rows.indptr) - 1)
+
+
+def _transposed_times(rows, y):
+    """A' y for the rows' matrix A."""
+    return np.bincount(_column_of_each_entry(rows), weights=rows.data * y[rows.indices],
+                       minlength=len(rows.indptr) - 1)
+
+
+def _column_of_each_entry(rows):
+    return np.repeat(np.arange(len(rows.indptr) - 1), np.diff(rows.indptr))
+
+
 def _columns_with_objective(c, ub, eq, n):
     """For each column: its nonzero values and their row numbers, the
     objective as row 0, then A_ub's rows, then A_eq's."""
     objective = np.flatnonzero(c)
-    columns = np.concatenate((objective,
-                              np.repeat(np.arange(n), np.diff(ub.indptr)),
-                              np.repeat(np.arange(n), np.diff(eq.indptr))))
+    columns = np.concatenate((objective, _column_of_each_entry(ub), _column_of_each_entry(eq)))
     numbers = np.concatenate((np.zeros(len(objective), dtype=np.int64),
                               ub.indices.astype(np.int64) + 1,
                               eq.indices.astype(np.int64) + 1 + ub.rows))

@@ -132,3 +132,12 @@ def test_results_are_integers_exactly_where_the_reference_says(args, nout, expec
     h = kestrix.call("make_lp", 2, 3)
     kestrix.call("set_verbose", h, 1)
     assert kinds(kestrix.call(*args, nout=nout)) == expected
+
+
+def test_every_outcome_of_solve_is_classed_once_in_the_packaged_reference():
+    reference = _reference.packaged()
+    outcomes = command(reference, "solve")["forms"][0]["results"][0]["outcomes"]
+    codes = [outcome["code"] for outcome in outcomes]
+    assert sorted(codes) == sorted(c["value"] for c in reference["constants"] if c["group"] == "solve outcomes")
+    assert len(set(codes)) == len(codes)
+    assert {code for code, (_, solution) in _reference.solve_endings(reference).items() if solution} == {0, 1, 9}

@@ -6,6 +6,7 @@ import scipy.sparse as sp
 from scipy.optimize import Bounds, linprog
 
 import kestrix
+from kestrix._result import result_of
 
 PRODUCTION = dict(c=[-3, -5], A_ub=[[1, 0], [0, 2], [3, 2]], b_ub=[4, 12, 18])
 
@@ -41,6 +42,23 @@ CASES = [
     ("one pair of bounds for all", dict(c=[-1, -1], A_ub=[[1, 2]], b_ub=[3], bounds=(0, 1)), True),
     ("Bounds object", dict(c=[-1, -1], A_ub=[[1, 2]], b_ub=[3], bounds=Bounds([0, 0], [2, 0.5])), True),
     ("random sparse 40 x 60 with repeated entries", random_lp(40, 60, 7), True),
+    # reduced costs where lp_solve's own are not d fun / d x: a variable
+    # bounded above only (lp_solve negates its column inside), a column in
+    # no row, no rows at all
+    ("bounded above only, at that bound", dict(c=[-1, 1], A_ub=[[1, 1]], b_ub=[10], bounds=[(None, 4), (0, None)]),
+     True),
+    ("bounded above only, maximised", dict(c=[1, -1], A_ub=[[1, 1]], b_ub=[10], bounds=[(None, 4), (0, None)],
+                                           sense="max"), True),
+    ("bounded above only, in an equality row", dict(c=[-1, 2], A_eq=[[1, 1]], b_eq=[6],
+                                                    bounds=[(None, 4), (0, None)]), True),
+    ("no rows", dict(c=[1, -2], bounds=[(0, 3), (-1, 4)]), True),
+    ("no rows, maximised", dict(c=[1, -2], bounds=[(0, 3), (-1, 4)], sense="max"), True),
+    ("a column in no row, at each bound", dict(c=[1, -2, 1], A_ub=[[1, 0, 1]], b_ub=[10],
+                                               bounds=[(0, 3), (-1, 4), (0, None)]), True),
+    ("a column stored with a zero only", dict(c=[1, -2], A_ub=sp.csc_matrix(([1.0, 0.0], ([0, 0], [0, 1])), shape=(1, 2)),
+                                              b_ub=[10], bounds=[(0, 3), (-1, 4)]), True),
+    ("a fixed variable", dict(c=[1, -1], A_ub=[[1, 1]], b_ub=[10], bounds=[(2, 2), (0, None)]), True),
+    ("production plan, maximised", dict(PRODUCTION, c=[3, 5], sense="max"), True),
     ("infeasible", dict(c=[1, 1], A_ub=[[1, 1]], b_ub=[-1]), False),
     ("infeasible equalities", dict(c=[1, 1], A_eq=[[1, 1], [1, 1]], b_eq=[1, 2]), False),
     ("infeasible bounds", dict(c=[1], bounds=[(3, 2)]), False),
@@ -53,6 +71,7 @@ CASES = [
     ("mixed integer with equalities", dict(c=[1, 2, 1], A_eq=[[2, 1, 1]], b_eq=[7.5], bounds=(0, 3),
                                            integrality=[1, 0, 1]), False),
     ("integer infeasible", dict(c=[1], A_eq=[[2]], b_eq=[3], integrality=[1]), False),
+    ("unbounded, maximised", dict(c=[1, 1], A_ub=[[-1, 1]], b_ub=[1], sense="max"), False),
 ]
 
 
@@ -61,19 +80,23 @@ def test_solve_agrees_with_scipy(problem, unique):
     ours = kestrix.solve(**problem)
     if isinstance(problem.get("bounds"), Bounds):  # linprog takes pairs
         problem = dict(problem, bounds=list(zip(problem["bounds"].lb, problem["bounds"].ub)))
-    theirs = linprog(**problem)
+    # linprog minimises: a maximum is its minimum of -c, the objective and
+    # every d fun / d b and d fun / d x with their signs turned
+    problem = dict(problem)
+    sign = -1 if problem.pop("sense", "min") == "max" else 1
+    theirs = linprog(**dict(problem, c=sign * np.asarray(problem["c"], dtype=float)))
     assert (ours.status, ours.success) == (theirs.status, theirs.success)
     if theirs.status != 0:
         assert ours.x is None and ours.fun is None
         return
-    assert ours.fun == pytest.approx(theirs.fun, rel=1e-7, abs=1e-9)
+    assert ours.fun == pytest.approx(sign * theirs.fun, rel=1e-7, abs=1e-9)
     if not unique:
         return
     np.testing.assert_allclose(ours.x, theirs.x, rtol=1e-7, atol=1e-9)
     rows_ub = len(problem.get("b_ub", ()))
-    np.testing.assert_allclose(ours.duals[:rows_ub], theirs.ineqlin.marginals, rtol=1e-7, atol=1e-9)
-    np.testing.assert_allclose(ours.duals[rows_ub:], theirs.eqlin.marginals, rtol=1e-7, atol=1e-9)
-    np.testing.assert_allclose(ours.reduced_costs, theirs.lower.marginals + theirs.upper.marginals,
+    np.testing.assert_allclose(ours.duals[:rows_ub], sign * theirs.ineqlin.marginals, rtol=1e-7, atol=1e-9)
+    np.testing.assert_allclose(ours.duals[rows_ub:], sign * theirs.eqlin.marginals, rtol=1e-7, atol=1e-9)
+    np.testing.assert_allclose(ours.reduced_costs, sign * (theirs.lower.marginals + theirs.upper.marginals),
                                rtol=1e-7, atol=1e-9)
     np.testing.assert_allclose(ours.slack, theirs.slack, rtol=1e-7, atol=1e-9)
     np.testing.assert_allclose(ours.con, theirs.con, rtol=1e-7, atol=1e-9)
@@ -174,6 +197,27 @@ def test_a_time_limit_stops_the_search():
                       time_limit=1)
     assert (r.status, r.success, r.lp_status, r.message) == (1, False, 7, "Termination due to timeout")
     assert r.x is None
+
+
+def test_a_break_at_the_first_solution_answers_it_as_stopped():
+    r = kestrix.solve([-5, -4], A_ub=[[6, 4], [1, 2]], b_ub=[24, 6], integrality=1,
+                      options={"break_at_first": True})
+    assert (r.status, r.success, r.lp_status, r.message, r.fun) == (1, False, 1, "SUB-OPTIMAL solution", -18.0)
+    np.testing.assert_array_equal(r.x, [2.0, 2.0])
+
+
+# lp_solve's answers beyond those a solve above gives: the status each takes,
+# and whether a solution is read after it. PROCBREAK (11) and FEASFOUND (12)
+# are branch and bound's own codes and vouch for no solution.
+@pytest.mark.parametrize("code, status, solution", [
+    (0, 0, True), (9, 0, True), (1, 1, True), (6, 1, False), (11, 1, False), (12, 1, False),
+    (13, 2, False), (5, 4, False), (10, 4, False), (-2, 4, False),
+])
+def test_each_answer_of_solve_takes_its_status_and_a_solution_only_where_lp_solve_leaves_one(code, status,
+                                                                                             solution):
+    r = result_of(kestrix.solve(**PRODUCTION).model, code=code)
+    assert (r.status, r.success, r.lp_status, r.x is not None, r.fun is not None) == (
+        status, status == 0, code, solution, solution)
 
 
 @pytest.mark.parametrize("problem, error, message", [

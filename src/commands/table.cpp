@@ -72,6 +72,23 @@ constexpr argument_spec pair_values{"values", vector, "the nonzero values", "any
 constexpr argument_spec pair_columns{"columns", vector, "their columns, as many, each once (1..Ncolumns)", "any"};
 constexpr argument_spec pair_rows{"rows", vector, "their rows, as many, each once (0..Nrows, 0 the objective)", "any"};
 
+// How each outcome of solve ends it. A solution is left by OPTIMAL, PRESOLVED
+// and SUBOPTIMAL (a break, a depth or solution limit, or a timeout after an
+// incumbent); PROCBREAK and FEASFOUND are branch and bound's internal codes,
+// which solve is not seen to answer, and vouch for no solution.
+constexpr solve_ending optimal = solve_ending::optimal, stopped = solve_ending::stopped,
+                       infeasible = solve_ending::infeasible, unbounded = solve_ending::unbounded,
+                       failed = solve_ending::failed;
+constexpr bool solution = true, no_solution = false;
+constexpr std::initializer_list<outcome_spec> solve_endings = {
+    {UNKNOWNERROR, failed, no_solution}, {DATAIGNORED, failed, no_solution}, {NOBFP, failed, no_solution},
+    {NOMEMORY, failed, no_solution},     {NOTRUN, failed, no_solution},      {OPTIMAL, optimal, solution},
+    {SUBOPTIMAL, stopped, solution},     {INFEASIBLE, infeasible, no_solution}, {UNBOUNDED, unbounded, no_solution},
+    {DEGENERATE, failed, no_solution},   {NUMFAILURE, failed, no_solution},  {USERABORT, stopped, no_solution},
+    {TIMEOUT, stopped, no_solution},     {PRESOLVED, optimal, solution},     {PROCFAIL, failed, no_solution},
+    {PROCBREAK, stopped, no_solution},   {FEASFOUND, stopped, no_solution},  {NOFEASFOUND, infeasible, no_solution},
+};
+
 // A row that is another name for an earlier one: its forms, and all else,
 // are that row's.
 constexpr command_entry alias(const char *name, const char *of) { return {name, 0, handles, "", "", {}, of}; }
@@ -415,7 +432,7 @@ const command_entry command_table[] = {
 
     // ---- solving and results
     {"solve", with_handle, solving, "solve", "Solves the model; at verbosity 4 and up, an outcome other than a solution prints its message.",
-     {{solve_command, {}, {{"result", integer, "1x1", "lp_solve's outcome", solve_outcomes}}}}},
+     {{solve_command, {}, {{"result", integer, "1x1", "lp_solve's outcome", solve_outcomes, solve_endings}}}}},
     {"get_solution", with_handle, solving, "get_objective, get_variables, get_ptr_dual_solution",
      "The objective value, the variables and the rows' duals of the last solve.",
      {{get_solution_command, {},

@@ -37,12 +37,23 @@ struct argument_spec {
     const char *constants = nullptr;
 };
 
+// How one outcome code of solve ended the solve, for a caller that wants a
+// solution: the one-call layers read these from the reference.
+enum class solve_ending { optimal, stopped, infeasible, unbounded, failed };
+
+struct outcome_spec {
+    int code;
+    solve_ending ending;
+    bool solution;  // lp_solve holds a solution to read after it
+};
+
 struct result_spec {
     const char *name;
     value_kind kind;
     const char *shape;  // in Nrows and Ncolumns: "1x1", "Ncolumns x 1", ...
     const char *meaning;
     const char *constants = nullptr;
+    std::initializer_list<outcome_spec> outcomes = {};  // an outcome code: what each of its values means
 };
 
 // One way to call a command: the arguments after the handle, in the order

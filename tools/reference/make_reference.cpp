@@ -158,13 +158,6 @@ std::string json_argument(const command_entry &row, const argument_spec &a) {
     return out + "}";
 }
 
-std::string json_result(const command_entry &row, const result_spec &r) {
-    std::string out = "{\"name\": " + json_text(r.name) + ", \"type\": " + json_text(kind_name(r.kind)) +
-                      ", \"shape\": " + json_text(r.shape) + ", \"meaning\": " + json_text(r.meaning);
-    if (r.constants) out += ", \"constants\": " + json_text(constants_named(row, r.constants).name);
-    return out + "}";
-}
-
 template <typename T, typename Write>
 std::string json_list(const T &items, const std::string &indent, Write write) {
     std::size_t count = std::size(items), i = 0;
@@ -172,6 +165,30 @@ std::string json_list(const T &items, const std::string &indent, Write write) {
     std::string out = "[\n";
     for (const auto &item : items) out += indent + "  " + write(item) + (++i < count ? ",\n" : "\n");
     return out + indent + "]";
+}
+
+const char *ending_name(solve_ending ending) {
+    switch (ending) {
+        case solve_ending::optimal: return "optimal";
+        case solve_ending::stopped: return "stopped";
+        case solve_ending::infeasible: return "infeasible";
+        case solve_ending::unbounded: return "unbounded";
+        case solve_ending::failed: return "failed";
+    }
+    return "";
+}
+
+std::string json_outcome(const outcome_spec &o) {
+    return "{\"code\": " + std::to_string(o.code) + ", \"ending\": " + json_text(ending_name(o.ending)) +
+           ", \"solution\": " + (o.solution ? "true" : "false") + "}";
+}
+
+std::string json_result(const command_entry &row, const result_spec &r) {
+    std::string out = "{\"name\": " + json_text(r.name) + ", \"type\": " + json_text(kind_name(r.kind)) +
+                      ", \"shape\": " + json_text(r.shape) + ", \"meaning\": " + json_text(r.meaning);
+    if (r.constants) out += ", \"constants\": " + json_text(constants_named(row, r.constants).name);
+    if (std::size(r.outcomes)) out += ", \"outcomes\": " + json_list(r.outcomes, "            ", json_outcome);
+    return out + "}";
 }
 
 std::string json_form(const command_entry &row, const command_entry &command, const form_spec &form) {
@@ -288,6 +305,22 @@ bool same_result(const result_spec &a, const result_spec &b) {
            std::strcmp(a.meaning, b.meaning) == 0;
 }
 
+// What each value of an outcome result ends in, a line for each ending.
+std::string md_outcomes(const result_spec &r) {
+    std::string out = "How each `" + std::string(r.name) + "` ends the solve:\n\n";
+    for (solve_ending ending : {solve_ending::optimal, solve_ending::stopped, solve_ending::infeasible,
+                                solve_ending::unbounded, solve_ending::failed})
+        for (bool solution : {true, false}) {
+            std::string codes;
+            for (const outcome_spec &o : r.outcomes)
+                if (o.ending == ending && o.solution == solution)
+                    codes += (codes.empty() ? "" : ", ") + std::to_string(o.code);
+            if (codes.empty()) continue;
+            out += std::string("- ") + ending_name(ending) + (solution ? ", with a solution" : "") + ": " + codes + "\n";
+        }
+    return out + "\n";
+}
+
 std::string md_command(const command_entry &row) {
     const command_entry &command = serving(row);
     std::string out = std::string("<a id=\"") + row.name + "\"></a>\n\n### `" + row.name + "`\n\n";
@@ -332,6 +365,8 @@ std::string md_command(const command_entry &row) {
         }
         if (status) out += "| `ok` | flag | 1x1 | the status: 1 when lp_solve answered true |\n";
         out += "\n";
+        for (const result_spec &r : results)
+            if (std::size(r.outcomes)) out += md_outcomes(r);
     }
     for (const form_spec &form : command.forms) {
         if (!*form.read_order) continue;
