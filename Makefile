@@ -200,7 +200,7 @@ octave: build
 	mkdir -p $(MEX_DIR)
 	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude -Ihost \
 	  -DKESTRIX_PLUGIN_MAJOR=$(firstword $(subst ., ,$(file < VERSION))) \
-	  mex/kestrix.cpp host/core.cpp host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
+	  octave/kestrix.cpp host/core.cpp host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
 # The Octave package kestrix-VERSION.tar.gz for pkg install. Its help is
@@ -218,20 +218,20 @@ octave-pkg:
 # The package installed with pkg install into a scratch home, then the tests
 # through pkg load; the help generator's own tests.
 test-octave: octave-pkg
-	/usr/bin/python3 mex/tests/generate_test.py
-	mex/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
+	/usr/bin/python3 octave/tests/generate_test.py
+	octave/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
 
 # On the installed package: what calls cost against their baselines, then
 # kestrix_lp against glpk() (minutes: a solve at n = 20000 takes about one).
 bench-octave: octave-pkg
-	mex/tests/run-installed --install-only $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/bench
+	octave/tests/run-installed --install-only $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/bench
 	mkdir -p $(BUILD)/octave-bench
-	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
-	CFLAGS="-O2" mkoctfile --mex -Ibench mex/benchmarks/direct_mex.c bench/test_model.c \
+	mkoctfile --mex octave/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
+	CFLAGS="-O2" mkoctfile --mex -Ibench octave/benchmarks/direct_mex.c bench/test_model.c \
 	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
 	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet \
-	  --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
-	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet mex/benchmarks/one_call.m
+	  --path $(abspath $(BUILD)/octave-bench) octave/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet octave/benchmarks/one_call.m
 
 # The Debian packages, built for /usr in their own tree with Debian's build
 # flags (hardening, no build paths in the binaries), without the tests:

@@ -31,7 +31,7 @@ set(KESTRIX_INSTALL_MFILEDIR ${octave_m_site}/kestrix CACHE STRING
 
 separate_arguments(octave_includes UNIX_COMMAND "${octave_includes}")
 list(TRANSFORM octave_includes REPLACE "^-I" "")
-add_library(kestrix_mex MODULE mex/kestrix.cpp)
+add_library(kestrix_mex MODULE octave/kestrix.cpp)
 target_include_directories(kestrix_mex SYSTEM PRIVATE ${octave_includes})
 target_link_libraries(kestrix_mex PRIVATE kestrix_host_core)
 target_compile_definitions(kestrix_mex PRIVATE KESTRIX_PLUGIN_MAJOR=${PROJECT_VERSION_MAJOR})
@@ -47,16 +47,16 @@ set(octave_help ${CMAKE_CURRENT_BINARY_DIR}/mex/help)
 set(octave_help_files kestrix.m kestrix_commands.m private/kestrix_lp_settings.m private/kestrix_lp_defaults.m)
 list(TRANSFORM octave_help_files PREPEND ${octave_help}/)
 add_custom_command(OUTPUT ${octave_help_files}
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/mex/package/generate.py
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/octave/package/generate.py
           ${CMAKE_CURRENT_SOURCE_DIR}/docs/commands.json ${CMAKE_CURRENT_SOURCE_DIR}/docs/solve-defaults.json
-          ${CMAKE_CURRENT_SOURCE_DIR}/mex/package/kestrix-help.in ${octave_help}
-  DEPENDS mex/package/generate.py mex/package/kestrix-help.in docs/commands.json docs/solve-defaults.json
+          ${CMAKE_CURRENT_SOURCE_DIR}/octave/package/kestrix-help.in ${octave_help}
+  DEPENDS octave/package/generate.py octave/package/kestrix-help.in docs/commands.json docs/solve-defaults.json
   VERBATIM)
 add_custom_target(kestrix_octave_help ALL DEPENDS ${octave_help_files})
 
 install(TARGETS kestrix_mex LIBRARY DESTINATION ${KESTRIX_INSTALL_OCTFILEDIR} COMPONENT octave)
 install(FILES ${octave_help}/kestrix.m DESTINATION ${KESTRIX_INSTALL_OCTFILEDIR} COMPONENT octave)
-file(GLOB octave_functions CONFIGURE_DEPENDS mex/inst/*.m)
+file(GLOB octave_functions CONFIGURE_DEPENDS octave/inst/*.m)
 install(FILES ${octave_functions} ${octave_help}/kestrix_commands.m
   DESTINATION ${KESTRIX_INSTALL_MFILEDIR} COMPONENT octave)
 install(DIRECTORY ${octave_help}/private DESTINATION ${KESTRIX_INSTALL_MFILEDIR} COMPONENT octave)
