@@ -205,13 +205,14 @@ octave: build
 
 # The Octave package kestrix-VERSION.tar.gz for pkg install. Its help is
 # generated from the command reference, kestrix_lp's defaults from the
-# one-call solve's (lp_solve's own where that file is missing).
+# one-call solve's (lp_solve's own where that file is missing); its
+# Makefile is the one the build wrote.
 COMMANDS_JSON ?= docs/commands.json
 SOLVE_DEFAULTS ?= docs/solve-defaults.json
 OCTAVE_PKG = $(BUILD)/kestrix-$(file < VERSION).tar.gz
 OCTAVE_WORK ?= /tmp/kestrix-octave-$(notdir $(CURDIR))
 
-octave-pkg:
+octave-pkg: build
 	@scripts/install-deps octave liboctave-dev python3
 	scripts/octave-pkg $(BUILD) $(COMMANDS_JSON) $(SOLVE_DEFAULTS)
 
