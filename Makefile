@@ -8,7 +8,7 @@ WIN_HOST_BUILD ?= build-win-host
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build docs demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
+.PHONY: all deps build docs architecture demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
   bench-defaults test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
   deb test-install check clean
 
@@ -25,6 +25,10 @@ build: deps
 # the command table; the suite fails while the checked-in copies differ.
 docs: build
 	$(BUILD)/kestrix-reference docs
+
+# The architecture picture, docs/architecture.dot rendered to SVG.
+architecture: build
+	@echo "$(BUILD)/docs/architecture.svg"
 
 # The production example: prints the optimum, its variables and its row duals.
 demo: build
