@@ -8,7 +8,7 @@ WIN_HOST_BUILD ?= build-win-host
 WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
-.PHONY: all deps build docs demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
+.PHONY: all deps build docs architecture demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
   bench-defaults test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
   deb test-install check clean
 
@@ -25,6 +25,10 @@ build: deps
 # the command table; the suite fails while the checked-in copies differ.
 docs: build
 	$(BUILD)/kestrix-reference docs
+
+# The architecture picture, docs/architecture.dot rendered to SVG.
+architecture: build
+	@echo "$(BUILD)/docs/architecture.svg"
 
 # The production example: prints the optimum, its variables and its row duals.
 # Only the plug-in and kestrix-run are built, their build log shown only when
@@ -206,38 +210,39 @@ octave: build
 	mkdir -p $(MEX_DIR)
 	CXXFLAGS="-O2 -g -Wall -Wextra" mkoctfile --mex -Iinclude -Ihost \
 	  -DKESTRIX_PLUGIN_MAJOR=$(firstword $(subst ., ,$(file < VERSION))) \
-	  mex/kestrix.cpp host/core.cpp host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
+	  octave/kestrix.cpp host/core.cpp host/library.cpp -ldl -o $(MEX_DIR)/kestrix.mex
 	cp $(BUILD)/libkestrix.so $(MEX_DIR)/
 
 # The Octave package kestrix-VERSION.tar.gz for pkg install. Its help is
 # generated from the command reference, kestrix_lp's defaults from the
-# one-call solve's (lp_solve's own where that file is missing).
+# one-call solve's (lp_solve's own where that file is missing); its
+# Makefile is the one the build wrote.
 COMMANDS_JSON ?= docs/commands.json
 SOLVE_DEFAULTS ?= docs/solve-defaults.json
 OCTAVE_PKG = $(BUILD)/kestrix-$(file < VERSION).tar.gz
 OCTAVE_WORK ?= /tmp/kestrix-octave-$(notdir $(CURDIR))
 
-octave-pkg:
+octave-pkg: build
 	@scripts/install-deps octave liboctave-dev python3
 	scripts/octave-pkg $(BUILD) $(COMMANDS_JSON) $(SOLVE_DEFAULTS)
 
 # The package installed with pkg install into a scratch home, then the tests
 # through pkg load; the help generator's own tests.
 test-octave: octave-pkg
-	/usr/bin/python3 mex/tests/generate_test.py
-	mex/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
+	/usr/bin/python3 octave/tests/generate_test.py
+	octave/tests/run-installed $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/test
 
 # On the installed package: what calls cost against their baselines, then
 # kestrix_lp against glpk() (minutes: a solve at n = 20000 takes about one).
 bench-octave: octave-pkg
-	mex/tests/run-installed --install-only $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/bench
+	octave/tests/run-installed --install-only $(OCTAVE_PKG) $(COMMANDS_JSON) $(OCTAVE_WORK)/bench
 	mkdir -p $(BUILD)/octave-bench
-	mkoctfile --mex mex/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
-	CFLAGS="-O2" mkoctfile --mex -Ibench mex/benchmarks/direct_mex.c bench/test_model.c \
+	mkoctfile --mex octave/benchmarks/null_mex.c -o $(BUILD)/octave-bench/null_mex.mex
+	CFLAGS="-O2" mkoctfile --mex -Ibench octave/benchmarks/direct_mex.c bench/test_model.c \
 	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
 	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet \
-	  --path $(abspath $(BUILD)/octave-bench) mex/benchmarks/call_cost.m
-	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet mex/benchmarks/one_call.m
+	  --path $(abspath $(BUILD)/octave-bench) octave/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet octave/benchmarks/one_call.m
 
 # The Debian packages, built from debian/ by dpkg-buildpackage in a copy of
 # the source tree (its tracked and new files) inside DEB_BUILD, where the

@@ -4,7 +4,7 @@
 # kestrix.pc). Every destination is relative to the prefix, so
 # `cmake --install build --prefix P` and the Debian packages (debian/rules)
 # follow the same rules. The Python and Octave packages are built from
-# python/ and mex/.
+# python/ and octave/.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 

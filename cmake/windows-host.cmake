@@ -21,7 +21,8 @@ target_include_directories(kestrix_host_core PUBLIC include host)
 # Keeps OLE's VT_* names, which clash with the host's, out of <windows.h>.
 target_compile_definitions(kestrix_host_core PUBLIC WIN32_LEAN_AND_MEAN)
 
-add_library(kestrix_host STATIC host/reference_host.cpp)
+add_library(kestrix_host STATIC tests/host/reference_host.cpp)
+target_include_directories(kestrix_host PUBLIC tests/host)
 target_link_libraries(kestrix_host PUBLIC kestrix_host_core)
 target_compile_definitions(kestrix_host PRIVATE KESTRIX_DEFAULT_LIBRARY="kestrix.dll")
 

@@ -554,6 +554,27 @@ void type(int terminal, const std::string &text) {
     ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
 
+// The processor time a process has run, in user and system mode (the 14th
+// and 15th fields of /proc/PID/stat, in clock ticks).
+std::chrono::milliseconds processor_time(pid_t process) {
+    std::string stat = read_file("/proc/" + std::to_string(process) + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 1));  // after the program's name, field 2
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) fields >> skipped;
+    long long user = 0, system = 0;
+    fields >> user >> system;
+    return std::chrono::milliseconds((user + system) * 1000 / sysconf(_SC_CLK_TCK));
+}
+
+// Waits until a process has run `time` on the processor (false after 60 s).
+bool has_run(pid_t process, std::chrono::milliseconds time) {
+    for (int waited = 0; waited < 6000; ++waited) {
+        if (processor_time(process) >= time) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // On a terminal: a prompt before every statement, another inside an open
 // matrix, and faults reported without stopping.
 TEST_F(runner, the_prompt_goes_on_after_faults) {
@@ -613,8 +634,12 @@ TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_
     ASSERT_TRUE(read_until(terminal, screen, ".. "));
     type(terminal, "\x03");
     ASSERT_TRUE(read_until(terminal, screen, ".. \n>> "));
+    // The runner waits at the prompt, spending no processor time, until the
+    // solve begins; after 100 ms of solving the plug-in has taken the
+    // interrupt over (it does after 10 ms).
+    const std::chrono::milliseconds at_the_prompt = processor_time(child);
     type(terminal, "kestrix('set_timeout', m, 30);\nr = kestrix('solve', m)\n");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the solve has begun
+    ASSERT_TRUE(has_run(child, at_the_prompt + std::chrono::milliseconds(100)));
     type(terminal, "\x03");
     ASSERT_TRUE(read_until(terminal, screen, "<stdin>:4: interrupted\n>> ")) << screen;
     type(terminal, "s = kestrix('get_status', m)\nkestrix('print_handle')\nx\n\x04");

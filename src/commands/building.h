@@ -10,7 +10,7 @@
 
 #include "../convert/vectors.h"
 #include "../gateway/gateway.h"
-#include "lp_solve_compat.h"
+#include "../lpsolve/lp_solve_compat.h"
 #include "ranges.h"
 
 // ---- what one element is: read alone (argument k), read as a whole vector of

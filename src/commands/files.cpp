@@ -9,7 +9,7 @@
 
 #include "../gateway/gateway.h"
 #include "handles.h"
-#include "model_files.h"
+#include "../lpsolve/model_files.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
-#include "model_files.h"
+#include "../lpsolve/model_files.h"
 
 // set_XLI, set_BFP, print_debugdump: the name goes to lp_solve even when
 // empty; result 0 is lp_solve's answer.

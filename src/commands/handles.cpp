@@ -8,7 +8,7 @@
 
 #include "../gateway/gateway.h"
 #include "../handles/registry.h"
-#include "lp_solve_compat.h"
+#include "../lpsolve/lp_solve_compat.h"
 
 int32_t register_model(lprec *lp, const char *failure) {
     if (!lp) fail(failure);

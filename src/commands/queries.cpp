@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "lp_solve_compat.h"
+#include "../lpsolve/lp_solve_compat.h"
 
 void get_lp_name_command() {
     create_text_result(name_text(get_lp_name(current_lp)), 0);

@@ -1,7 +1,7 @@
 // The solver settings that the generic handlers do not cover.
 #include "settings.h"
 
-#include "lp_solve_compat.h"
+#include "../lpsolve/lp_solve_compat.h"
 
 // lp_solve 5.5.2.5's set_presolve also takes the maximum number of presolve
 // loops; handing back the count the model reports changes the mode alone.

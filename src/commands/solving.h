@@ -8,7 +8,7 @@
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
-#include "lp_solve_compat.h"
+#include "../lpsolve/lp_solve_compat.h"
 
 // ---- lengths of the vector results, at the moment of the call
 inline int column_count(lprec *lp) { return get_Ncolumns(lp); }

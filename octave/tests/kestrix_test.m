@@ -2,7 +2,7 @@
 % solved, written and read back; every class of refused call with its exact
 % message; each kind of argument and result the gateway converts; the
 % print service; unloading; memory over many calls.
-% Run by mex/tests/run-installed, on the installed package.
+% Run by octave/tests/run-installed, on the installed package.
 1;
 pkg load kestrix
 

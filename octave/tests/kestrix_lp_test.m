@@ -4,7 +4,7 @@
 % reduced costs where the optimum is unique. Then what glpk() has no counterpart for (special ordered sets,
 % semi-continuous variables, a kept model, lp_solve's settings) against known
 % optima, and every refused call with its message.
-% Run by mex/tests/run-installed, on the installed package.
+% Run by octave/tests/run-installed, on the installed package.
 1;
 pkg load kestrix
 

@@ -3,7 +3,7 @@
 % command and constant of the reference the package was built from
 % ($KESTRIX_COMMANDS_JSON), and kestrix_commands(NAME) prints one entry; the
 % package's version is the project's ($KESTRIX_VERSION).
-% Run by mex/tests/run-installed, on the installed package.
+% Run by octave/tests/run-installed, on the installed package.
 1;
 pkg load kestrix
 

@@ -1,6 +1,6 @@
 % The Octave examples of the README and the guides (their ```octave blocks)
 % run as they stand there, each block in a fresh workspace, and the asserts
-% in them hold. Run by mex/tests/run-installed, on the installed package.
+% in them hold. Run by octave/tests/run-installed, on the installed package.
 1;
 pkg load kestrix
 
