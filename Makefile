@@ -120,7 +120,7 @@ PYTHON ?= /usr/bin/python3
 PY_WORK ?= $(BUILD)/python
 PY_VENV = $(abspath $(PY_WORK))/venv
 python_deps = python3-venv python3-setuptools python3-wheel python3-numpy python3-scipy python3-pytest \
-  python3-cloudpickle python3-tqdm python3-distributed python3-psutil
+  python3-cloudpickle python3-tqdm python3-distributed python3-psutil python3-pulp glpk-utils
 
 python-package: deps
 	@scripts/install-deps $(python_deps)
