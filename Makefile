@@ -140,6 +140,7 @@ bench-python: build python-package
 	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
 	  $(PY_VENV)/bin/python $(abspath python/benchmarks/call_cost.py)
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_vs_linprog.py)
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/pulp_solvers.py)
 
 # kestrix.batch's throughput: 200 LPs of about 0.1 s by 1, 2, 4 and 8 workers
 # of the local pool and of a local Dask cluster, beside one process solving

@@ -1,6 +1,6 @@
 """PuLP + KESTRIX beside PuLP + COIN_CMD and PuLP + GLPK_CMD on the same LPs.
 
-    python3 pulp_solvers.py [n ...]      (default: 200 2000 20000)
+    python3 pulp_solvers.py [n ...]      (default: 200 2000 5000)
 
 Each LP is the covering problem of solve_vs_linprog.py, modelled with PuLP:
 min c @ x subject to A @ x >= b, x >= 0, n variables and n / 2 rows of 5
@@ -121,4 +121,4 @@ def _time(function):
 
 
 if __name__ == "__main__":
-    main([int(n) for n in sys.argv[1:]] or [200, 2000, 20000])
+    main([int(n) for n in sys.argv[1:]] or [200, 2000, 5000])
