@@ -135,7 +135,8 @@ test-python: python-package
 	  $(abspath python/tests); rc=$$?; [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
 
 # What Python calls cost against their baselines, and kestrix.solve beside
-# SciPy's linprog on sparse LPs of 200, 2000 and 20000 variables.
+# SciPy's linprog on sparse LPs of 200, 2000 and 20000 variables, and PuLP with
+# kestrix beside PuLP with CBC and GLPK.
 bench-python: build python-package
 	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
 	  $(PY_VENV)/bin/python $(abspath python/benchmarks/call_cost.py)
