@@ -130,7 +130,7 @@ PYTHON ?= /usr/bin/python3
 PY_WORK ?= $(BUILD)/python
 PY_VENV = $(abspath $(PY_WORK))/venv
 python_deps = python3-venv python3-setuptools python3-wheel python3-numpy python3-scipy python3-pytest \
-  python3-cloudpickle python3-tqdm python3-distributed python3-psutil
+  python3-cloudpickle python3-tqdm python3-distributed python3-psutil python3-pulp glpk-utils
 
 python-package: deps
 	@scripts/install-deps $(python_deps)
@@ -145,11 +145,13 @@ test-python: python-package
 	  $(abspath python/tests); rc=$$?; [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
 
 # What Python calls cost against their baselines, and kestrix.solve beside
-# SciPy's linprog on sparse LPs of 200, 2000 and 20000 variables.
+# SciPy's linprog on sparse LPs of 200, 2000 and 20000 variables, and PuLP with
+# kestrix beside PuLP with CBC and GLPK.
 bench-python: build python-package
 	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
 	  $(PY_VENV)/bin/python $(abspath python/benchmarks/call_cost.py)
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_vs_linprog.py)
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/pulp_solvers.py)
 
 # kestrix.batch's throughput: 200 LPs of about 0.1 s by 1, 2, 4 and 8 workers
 # of the local pool and of a local Dask cluster, beside one process solving
