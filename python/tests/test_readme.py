@@ -24,4 +24,4 @@ def test_the_examples_print_what_the_page_shows(page, monkeypatch):
     runner = doctest.DocTestRunner(optionflags=doctest.NORMALIZE_WHITESPACE)
     report = []
     runner.run(test, out=report.append)
-    assert runner.attempted > 0 and runner.failures == 0, "".join(report)
+    assert runner.tries > 0 and runner.failures == 0, "".join(report)
