@@ -27,7 +27,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(kestrix_about [=[
 kestrix is a plug-in library that gives a MATLAB-like numerical host the
 whole programming interface of the lp_solve 5.5 linear and mixed-integer
-programming library through one exported entry: 213 commands that build,
+programming library through one exported entry: commands that build,
 change, solve, read back, save and print models kept under small integer
 handles. lp_solve is linked into the plug-in.
 ]=])

@@ -40,6 +40,17 @@ def integer_results(reference):
     return table
 
 
+def pairs_form(reference, name, argument_count):
+    """The command whose pairs form takes the vector of name's form of
+    argument_count arguments (the handle included) as values and numbers."""
+    for command in reference["commands"]:
+        if command["name"] == name:
+            for form in command["forms"]:
+                if len(form["arguments"]) == argument_count and form["pairs"]:
+                    return form["pairs"]["command"]
+    raise KeyError(f"{name} has no pairs form of {argument_count} arguments")
+
+
 def command_help(command, method=False):
     """The help text of one command: a line for each form, its summary, then
     each form's arguments and results. As a method of a model (method=True)

@@ -1,6 +1,7 @@
 // The command table: every command's name, handle flag, forms (the handler
-// of each, its arguments and results), lp_solve function and summary, one
-// row per name. Aliases are rows that name the row they stand for. Argument
+// of each, its arguments and results, the pairs form a sparse vector takes),
+// lp_solve function and summary, one row per name; the groups' texts and the
+// usage text. Aliases are rows that name the row they stand for. Argument
 // counts count the handle but not the command name; results past result 0
 // are made only when the caller asks for them.
 #include "../gateway/command_table.h"
@@ -72,11 +73,47 @@ constexpr argument_spec pair_values{"values", vector, "the nonzero values", "any
 constexpr argument_spec pair_columns{"columns", vector, "their columns, as many, each once (1..Ncolumns)", "any"};
 constexpr argument_spec pair_rows{"rows", vector, "their rows, as many, each once (0..Nrows, 0 the objective)", "any"};
 
+// The pairs forms that take a dense form's vector as nonzeros: by columns,
+// by rows, and a whole matrix column by column.
+constexpr pairs_form add_constraint_pairs{"add_constraintex", pair_numbers::columns},
+                     add_column_pairs{"add_columnex", pair_numbers::rows},
+                     set_column_pairs{"set_columnex", pair_numbers::rows},
+                     set_row_pairs{"set_rowex", pair_numbers::columns},
+                     objective_pairs{"set_obj_fnex", pair_numbers::columns},
+                     matrix_pairs{"set_columnex", pair_numbers::matrix_columns};
+constexpr bool fixed_count = false;
+
 // A row that is another name for an earlier one: its forms, and all else,
 // are that row's.
 constexpr command_entry alias(const char *name, const char *of) { return {name, 0, handles, "", "", {}, of}; }
 
 }  // namespace
+
+const char usage_text[] =
+    "kestrix  O-Matrix Interface version 5.1.0.0\n"
+    "using lpsolve version %d.%d.%d.%d\n\n"
+    "Usage: [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)\n";
+
+const group_entry command_groups[] = {
+    {handles, "handles", "Handles",
+     "Creating models under handles, listing and deleting them, and the version of lp_solve."},
+    {files, "files", "Model files and printing",
+     "Reading models from files under new handles, writing them, XLI and BFP libraries, where lp_solve prints, "
+     "and its printers."},
+    {building, "building", "Model building",
+     "Columns, constraints, the objective, right-hand sides and ranges, bounds, variable kinds, special ordered "
+     "sets, names, the starting basis and the sense."},
+    {queries, "queries", "Model queries",
+     "Reading a model back: its sizes, matrix, bounds, right-hand sides and ranges, constraint types, names, "
+     "variable kinds and basis."},
+    {solving, "solving", "Solving and results",
+     "Solving, and the answers of the last solve: the objective, variables, rows, duals, sensitivity and counters; "
+     "testing a point."},
+    {settings, "settings", "Solver settings",
+     "Tolerances, limits, branch and bound, pivoting, scaling, presolve and what lp_solve reports."},
+};
+
+const std::size_t group_count = sizeof command_groups / sizeof command_groups[0];
 
 // clang-format off
 const command_entry command_table[] = {
@@ -163,43 +200,51 @@ const command_entry command_table[] = {
 
     // ---- model building
     {"add_column", with_handle, building, "add_columnex", "Adds a column from a dense vector: its objective coefficient, then one per row.",
-     {{sparse_vector_command<checked_add_columnex, each_row_from_objective>, {dense_column}, {done}}}},
+     {{sparse_vector_command<checked_add_columnex, each_row_from_objective>, {dense_column}, {done}, no_status, "",
+       fixed_count, add_column_pairs}}},
     {"add_columnex", with_handle, building, "add_columnex", "Adds a column, from a dense vector or from its nonzeros and their rows.",
      {{pairs_command<checked_add_columnex, each_row_from_objective>, {pair_values, pair_rows}, {done}},
-      {sparse_vector_command<checked_add_columnex, each_row_from_objective>, {dense_column}, {done}}}},
+      {sparse_vector_command<checked_add_columnex, each_row_from_objective>, {dense_column}, {done}, no_status, "",
+       fixed_count, add_column_pairs}}},
     {"add_constraint", with_handle, building, "add_constraintex", "Adds a constraint, row * x compared with rh by type, from a dense row of coefficients.",
-     {{add_constraint_command, {dense_row, constraint_type, right_hand_side}, {done}, no_status, "type rh row"}}},
+     {{add_constraint_command, {dense_row, constraint_type, right_hand_side}, {done}, no_status, "type rh row",
+       fixed_count, add_constraint_pairs}}},
     {"add_constraintex", with_handle, building, "add_constraintex", "Adds a constraint, from a dense row or from its nonzeros and their columns.",
      {{add_constraint_pairs_command, {pair_values, pair_columns, constraint_type, right_hand_side}, {done}, no_status,
        "type rh values columns"},
-      {add_constraint_command, {dense_row, constraint_type, right_hand_side}, {done}, no_status, "type rh row"}}},
+      {add_constraint_command, {dense_row, constraint_type, right_hand_side}, {done}, no_status, "type rh row",
+       fixed_count, add_constraint_pairs}}},
     {"set_column", with_handle, building, "set_columnex", "Replaces a column from a dense vector: its objective coefficient, then one per row.",
      {{numbered_sparse_vector_command<checked_set_columnex, each_row_from_objective>,
        {column_number, {"values", vector, "the objective coefficient, then each row's", "Nrows+1"}},
-       {done}, no_status, "values column"}}},
+       {done}, no_status, "values column",
+       fixed_count, set_column_pairs}}},
     {"set_columnex", with_handle, building, "set_columnex", "Replaces a column, from a dense vector or from its nonzeros and their rows.",
      {{numbered_pairs_command<checked_set_columnex, each_row_from_objective>,
        {column_number, pair_values, pair_rows}, {done}, no_status, "values rows column"},
       {numbered_sparse_vector_command<checked_set_columnex, each_row_from_objective>,
        {column_number, {"values", vector, "the objective coefficient, then each row's", "Nrows+1"}},
-       {done}, no_status, "values column"}}},
+       {done}, no_status, "values column",
+       fixed_count, set_column_pairs}}},
     {"set_row", with_handle, building, "set_rowex", "Replaces a row's coefficients from a dense row; row 0 is the objective.",
      {{numbered_sparse_vector_command<checked_set_rowex, each_column>,
        {row_or_objective, {"values", vector, "each column's coefficient", "Ncolumns"}},
-       {done}, no_status, "values row"}}},
+       {done}, no_status, "values row",
+       fixed_count, set_row_pairs}}},
     {"set_rowex", with_handle, building, "set_rowex", "Replaces a row's coefficients, from a dense row or from its nonzeros and their columns.",
      {{numbered_pairs_command<checked_set_rowex, each_column>,
        {row_or_objective, pair_values, pair_columns}, {done}, no_status, "values columns row"},
       {numbered_sparse_vector_command<checked_set_rowex, each_column>,
        {row_or_objective, {"values", vector, "each column's coefficient", "Ncolumns"}},
-       {done}, no_status, "values row"}}},
+       {done}, no_status, "values row",
+       fixed_count, set_row_pairs}}},
     {"set_obj_fn", with_handle, building, "set_obj_fnex", "Sets the objective function from a dense row.",
-     {{sparse_vector_command<set_obj_fnex, each_column>, {dense_row}, {done}}}},
+     {{sparse_vector_command<set_obj_fnex, each_column>, {dense_row}, {done}, no_status, "", fixed_count, objective_pairs}}},
     {"set_obj_fnex", with_handle, building, "set_obj_fnex", "Sets the objective function, from a dense row or from its nonzeros and their columns.",
      {{pairs_command<set_obj_fnex, each_column>, {pair_values, pair_columns}, {done}},
-      {sparse_vector_command<set_obj_fnex, each_column>, {dense_row}, {done}}}},
+      {sparse_vector_command<set_obj_fnex, each_column>, {dense_row}, {done}, no_status, "", fixed_count, objective_pairs}}},
     {"set_obj", with_handle, building, "set_obj_fnex, set_obj", "Sets the objective function from a dense row, or one column's coefficient.",
-     {{sparse_vector_command<set_obj_fnex, each_column>, {dense_row}, {done}},
+     {{sparse_vector_command<set_obj_fnex, each_column>, {dense_row}, {done}, no_status, "", fixed_count, objective_pairs},
       {set_one_command<set_obj, real_arg>, {column_number, {"value", real, "its coefficient"}}, {done}, no_status, "value column"}}},
     {"set_lowbo", with_handle, building, "set_lowbo", "Sets every column's lower bound from a vector, or one column's.",
      {{set_every_command<set_lowbo, real_arg, each_column>, {{"values", vector, "each column's lower bound", "Ncolumns"}}, {done_each}},
@@ -257,7 +302,8 @@ const command_entry command_table[] = {
     {"set_mat", with_handle, building, "get_row, set_columnex, set_mat", "Replaces the whole constraint matrix, or sets one coefficient.",
      {{set_whole_matrix_command,
        {{"matrix", matrix, "every row's coefficients (else \"invalid argument.\"); the objective stays", "Nrows x Ncolumns"}},
-       {{"ok", flag, "1x1", "1 when every column was stored; it stops at the first lp_solve refuses (0), the ones before stored"}}},
+       {{"ok", flag, "1x1", "1 when every column was stored; it stops at the first lp_solve refuses (0), the ones before stored"}},
+       no_status, "", fixed_count, matrix_pairs},
       {set_mat_command, {row_or_objective, column_number, {"value", real, "the coefficient"}}, {done}, no_status, "value column row"}}},
     {"add_SOS", with_handle, building, "add_SOS", "Adds a special ordered set: of its columns, at most sostype nonzero, side by side.",
      {{add_SOS_command,

@@ -4,7 +4,8 @@
 // results of each form, the lp_solve function it calls and one line on what
 // it does. Dispatch reads the handle flag and the forms' counts and
 // handlers; the command reference (docs/commands.md, docs/commands.json) is
-// written from the whole row.
+// written from the whole row, the groups' texts and the usage text, and the
+// hosts read it there.
 #pragma once
 
 #include <cstddef>
@@ -45,6 +46,21 @@ struct result_spec {
     const char *constants = nullptr;
 };
 
+// How a host holding a form's one vector (or matrix) argument sparse passes
+// it instead: as the nonzero values and their numbers of another command's
+// pairs form, in the vector's place.
+enum class pair_numbers {
+    none,            // the form has no pairs form
+    columns,         // columns from 1
+    rows,            // rows from 0, 0 the objective
+    matrix_columns,  // a whole matrix: each column's rows from 1, column by column
+};
+
+struct pairs_form {
+    const char *command = nullptr;
+    pair_numbers numbers = pair_numbers::none;
+};
+
 // One way to call a command: the arguments after the handle, in the order
 // they stand; the handler that runs a call with that many; its results and
 // whether a status result follows them (created only when asked for).
@@ -58,9 +74,18 @@ struct form_spec {
     // arguments gets.
     const char *read_order = "";
     bool any_count = false;  // takes any number of arguments, and ignores them
+    pairs_form pairs = {};
 };
 
 enum class command_group { handles, files, building, queries, solving, settings };
+
+// A group's name, title and one line on what its commands do.
+struct group_entry {
+    command_group group;
+    const char *name;
+    const char *title;
+    const char *summary;
+};
 
 struct command_entry {
     const char *name;
@@ -76,6 +101,12 @@ struct command_entry {
 
 extern const command_entry command_table[];
 extern const std::size_t command_count;
+extern const group_entry command_groups[];
+extern const std::size_t group_count;
+
+// What a call without arguments prints: a format taking lp_solve's version
+// as major, minor, release and build.
+extern const char usage_text[];
 
 // The row whose forms serve this one: itself, or the row an alias names.
 const command_entry &serving_row(const command_entry &row);

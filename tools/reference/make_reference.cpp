@@ -1,6 +1,7 @@
 // Writes the command reference from the command table itself:
-// commands.md for people and commands.json for the programs that write the
-// Python docstrings and the Octave help. `kestrix-reference DIR` writes both
+// commands.md for people, commands.json for the programs that write the
+// Python docstrings and the Octave help, and pairs_forms.h, the table's
+// pairs forms for the MEX gateway. `kestrix-reference DIR` writes both
 // into DIR; `kestrix-reference --check DIR` fails when DIR holds other text
 // than it would write.
 #include <cstdio>
@@ -16,32 +17,6 @@
 #include "gateway/command_table.h"
 
 namespace {
-
-struct group_text {
-    command_group group;
-    const char *name;
-    const char *title;
-    const char *summary;
-};
-
-const group_text group_texts[] = {
-    {command_group::handles, "handles", "Handles",
-     "Creating models under handles, listing and deleting them, and the version of lp_solve."},
-    {command_group::files, "files", "Model files and printing",
-     "Reading models from files under new handles, writing them, XLI and BFP libraries, where lp_solve prints, "
-     "and its printers."},
-    {command_group::building, "building", "Model building",
-     "Columns, constraints, the objective, right-hand sides and ranges, bounds, variable kinds, special ordered "
-     "sets, names, the starting basis and the sense."},
-    {command_group::queries, "queries", "Model queries",
-     "Reading a model back: its sizes, matrix, bounds, right-hand sides and ranges, constraint types, names, "
-     "variable kinds and basis."},
-    {command_group::solving, "solving", "Solving and results",
-     "Solving, and the answers of the last solve: the objective, variables, rows, duals, sensitivity and counters; "
-     "testing a point."},
-    {command_group::settings, "settings", "Solver settings",
-     "Tolerances, limits, branch and bound, pivoting, scaling, presolve and what lp_solve reports."},
-};
 
 const argument_spec handle_argument{"h", value_kind::handle, "the model's handle"};
 
@@ -60,10 +35,15 @@ const char *kind_name(value_kind kind) {
     return "";
 }
 
-const group_text &text_of(command_group group) {
-    for (const group_text &g : group_texts)
-        if (g.group == group) return g;
-    return group_texts[0];
+const group_entry &text_of(command_group group) {
+    for (std::size_t g = 0; g < group_count; ++g)
+        if (command_groups[g].group == group) return command_groups[g];
+    return command_groups[0];
+}
+
+const std::vector<group_entry> &groups() {
+    static const std::vector<group_entry> all(command_groups, command_groups + group_count);
+    return all;
 }
 
 // ---- what the writers read of a row, its alias resolved
@@ -174,6 +154,29 @@ std::string json_list(const T &items, const std::string &indent, Write write) {
     return out + indent + "]";
 }
 
+// The place of the vector a form's pairs form takes, among all the form's
+// arguments (the handle first, from 0): its one vector or matrix argument.
+std::size_t pairs_place(const command_entry &row, const command_entry &command, const form_spec &form) {
+    std::vector<argument_spec> all = arguments_of(command, form);
+    std::vector<std::size_t> vectors;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (all[k].kind == value_kind::vector || all[k].kind == value_kind::matrix) vectors.push_back(k);
+    if (vectors.size() != 1) table_fault(row, std::string("the form of pairs form ") + form.pairs.command + " has " +
+                                                  std::to_string(vectors.size()) + " vector arguments, not one");
+    return vectors[0];
+}
+
+// A form's pairs form: the command, the place of the vector it takes and
+// what its numbers are.
+std::string json_pairs(const command_entry &row, const command_entry &command, const form_spec &form) {
+    if (form.pairs.numbers == pair_numbers::none) return "null";
+    const char *numbers = form.pairs.numbers == pair_numbers::columns ? "columns"
+                          : form.pairs.numbers == pair_numbers::rows  ? "rows"
+                                                                      : "matrix columns";
+    return "{\"command\": " + json_text(form.pairs.command) + ", \"argument\": " +
+           std::to_string(pairs_place(row, command, form)) + ", \"numbers\": " + json_text(numbers) + "}";
+}
+
 std::string json_form(const command_entry &row, const command_entry &command, const form_spec &form) {
     const std::string in = "          ";
     std::vector<std::string> order = read_order(row, command, form);
@@ -187,7 +190,8 @@ std::string json_form(const command_entry &row, const command_entry &command, co
     out += in + "\"read_order\": [";
     for (std::size_t i = 0; i < order.size(); ++i) out += (i ? ", " : "") + json_text(order[i]);
     out += "],\n";
-    out += in + "\"any_count\": " + (form.any_count ? "true" : "false") + "\n";
+    out += in + "\"any_count\": " + (form.any_count ? "true" : "false") + ",\n";
+    out += in + "\"pairs\": " + json_pairs(row, command, form) + "\n";
     return out + "        }";
 }
 
@@ -212,7 +216,8 @@ std::string commands_json(const std::string &version) {
     std::string out = "{\n";
     out += "  \"note\": \"Generated from the command table by `make docs`; do not edit.\",\n";
     out += "  \"version\": " + json_text(version) + ",\n";
-    out += "  \"groups\": " + json_list(group_texts, "  ", [](const group_text &g) {
+    out += "  \"usage\": " + json_text(usage_text) + ",\n";
+    out += "  \"groups\": " + json_list(groups(), "  ", [](const group_entry &g) {
                return "{\"name\": " + json_text(g.name) + ", \"title\": " + json_text(g.title) +
                       ", \"summary\": " + json_text(g.summary) + "}";
            }) + ",\n";
@@ -373,7 +378,7 @@ std::string commands_md(const std::string &version) {
         "asks for them. Where a form has a status result it follows the others as `ok`: 1 when lp_solve answered "
         "true.\n\n"
         "| group | commands |\n|---|---|\n";
-    for (const group_text &g : group_texts) {
+    for (const group_entry &g : groups()) {
         out += std::string("| [") + g.title + "](#" + g.name + ") |";
         bool first = true;
         for (std::size_t r = 0; r < command_count; ++r) {
@@ -388,7 +393,7 @@ std::string commands_md(const std::string &version) {
         out += std::string(i ? ", " : " ") + "[" + constant_groups[i].name + "](#" +
                anchor(std::string("constants ") + constant_groups[i].name) + ")";
     out += " |\n\n";
-    for (const group_text &g : group_texts) {
+    for (const group_entry &g : groups()) {
         out += std::string("<a id=\"") + g.name + "\"></a>\n\n## " + g.title + "\n\n" + g.summary + "\n\n";
         for (std::size_t r = 0; r < command_count; ++r)
             if (serving(command_table[r]).group == g.group) out += md_command(command_table[r]);
@@ -402,6 +407,34 @@ std::string commands_md(const std::string &version) {
         out += "\n";
     }
     out.pop_back();
+    return out;
+}
+
+// ---- pairs_forms.h
+
+// The rows of the dense forms that have a pairs form, for a gateway in C++
+// that routes a sparse vector: each as {name, argument count after the name
+// (the handle included), the vector's place among those arguments (from 0),
+// pairs command, numbers}.
+std::string pairs_header() {
+    std::string out =
+        "// Generated from the command table by `make docs`; do not edit.\n"
+        "// The dense forms whose vector a host holding it sparse passes as the\n"
+        "// nonzeros of a pairs form: {name, argument count after the name (the\n"
+        "// handle included), the vector's place among them (from 0), pairs\n"
+        "// command, what its numbers are}.\n";
+    for (std::size_t r = 0; r < command_count; ++r) {
+        const command_entry &row = command_table[r];
+        const command_entry &command = serving(row);
+        for (const form_spec &form : command.forms) {
+            if (form.pairs.numbers == pair_numbers::none) continue;
+            const char *numbers = form.pairs.numbers == pair_numbers::columns ? "pairs_of_columns"
+                                  : form.pairs.numbers == pair_numbers::rows  ? "pairs_of_rows"
+                                                                              : "pairs_of_matrix_columns";
+            out += std::string("{\"") + row.name + "\", " + std::to_string(argument_count(command, form)) + ", " +
+                   std::to_string(pairs_place(row, command, form)) + ", \"" + form.pairs.command + "\", " + numbers + "},\n";
+        }
+    }
     return out;
 }
 
@@ -424,7 +457,8 @@ int main(int argc, char **argv) {
     }
     const std::string dir = argv[argc - 1];
     const std::pair<std::string, std::string> files[] = {{"commands.md", commands_md(KESTRIX_VERSION)},
-                                                          {"commands.json", commands_json(KESTRIX_VERSION)}};
+                                                          {"commands.json", commands_json(KESTRIX_VERSION)},
+                                                          {"pairs_forms.h", pairs_header()}};
     int stale = 0;
     for (const auto &[name, text] : files) {
         const std::string path = dir + "/" + name;
