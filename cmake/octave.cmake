@@ -44,7 +44,8 @@ set_target_properties(kestrix_mex PROPERTIES OUTPUT_NAME kestrix PREFIX "" SUFFI
 # The help, generated from the command reference and the one-call solve's
 # defaults.
 set(octave_help ${CMAKE_CURRENT_BINARY_DIR}/mex/help)
-set(octave_help_files kestrix.m kestrix_commands.m private/kestrix_lp_settings.m private/kestrix_lp_defaults.m)
+set(octave_help_files kestrix.m kestrix_commands.m private/kestrix_command_help.m private/kestrix_lp_settings.m
+  private/kestrix_lp_defaults.m)
 list(TRANSFORM octave_help_files PREPEND ${octave_help}/)
 add_custom_command(OUTPUT ${octave_help_files}
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/mex/package/generate.py

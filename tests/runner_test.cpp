@@ -396,6 +396,8 @@ TEST_F(runner, help_shows_the_groups_and_the_entry_of_every_command) {
               "  result  type    shape  meaning\n"
               "  h       handle  1x1    the new model's handle, the lowest free one (too large a model: \"make_lp failed\")\n\n"
               "lp_solve: make_lp. Other argument counts: \"make_lp requires 2 arguments.\"\n");
+    // A command's help is the one text every host shows.
+    EXPECT_EQ(shown("help set_int\n"), read_file(fs::path(KESTRIX_TEST_DATA) / "help_set_int.txt"));
     // Several results stand as a matrix of names, as a script writes them.
     EXPECT_NE(shown("help get_solution\n").find("\n    [obj, x, duals, ok] = kestrix('get_solution', h)\n"),
               std::string::npos);

@@ -276,7 +276,7 @@ def add_commands(cls, reference):
         method.__name__ = name
         method.__qualname__ = f"{cls.__name__}.{name}"
         method.__module__ = cls.__module__
-        method.__doc__ = _reference.command_help(command, method=True)
+        method.__doc__ = command["help"]
         if name in _EXTENDED:
             method.__doc__ += "\n" + _EXTENDED[name] + "\n"
         method.__signature__ = _signature(command)

@@ -3,7 +3,9 @@
 // Python docstrings and the Octave help, and pairs_forms.h, the table's
 // pairs forms for the MEX gateway. `kestrix-reference DIR` writes both
 // into DIR; `kestrix-reference --check DIR` fails when DIR holds other text
-// than it would write.
+// than it would write. `kestrix-reference --runner-help FILE` writes the
+// runner's help topics as C++ source.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -112,6 +114,8 @@ std::string anchor(const std::string &text) {
     return id;
 }
 
+std::string command_help(const command_entry &row);
+
 // ---- commands.json
 
 std::string json_text(const char *text) {
@@ -208,7 +212,8 @@ std::string json_command(const command_entry &row) {
     out += in + "\"summary\": " + json_text(command.summary) + ",\n";
     out += in + "\"forms\": " +
            json_list(command.forms, "      ", [&](const form_spec &f) { return json_form(row, command, f); }) + ",\n";
-    out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + "\n";
+    out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + ",\n";
+    out += in + "\"help\": " + json_text(command_help(row)) + "\n";
     return out + "    }";
 }
 
@@ -410,6 +415,198 @@ std::string commands_md(const std::string &version) {
     return out;
 }
 
+// ---- help texts: what every host shows of a command, and the runner's
+// help of the groups and the constants, in lines of at most 78 characters.
+
+// Markdown's marks out: code quotes, bold, and links, whose text stays.
+std::string plain(const std::string &line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '`') continue;
+        if (line.compare(i, 2, "**") == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t text_end = line[i] == '[' ? line.find(']', i) : std::string::npos;
+        if (text_end != std::string::npos && line.compare(text_end, 2, "](") == 0 &&
+            line.find(')', text_end) != std::string::npos) {
+            out += plain(line.substr(i + 1, text_end - i - 1));
+            i = line.find(')', text_end);
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
+
+// Words in lines of at most 78 characters, the first line indented by
+// `first`, the others by `indent`.
+std::string wrapped(const std::vector<std::string> &words, const std::string &first, const std::string &indent) {
+    std::string out, line = first;
+    bool line_empty = true;
+    for (const std::string &word : words) {
+        if (!line_empty && line.size() + 1 + word.size() > 78) {
+            out += line + "\n";
+            line = indent;
+            line_empty = true;
+        }
+        line += (line_empty ? "" : " ") + word;
+        line_empty = false;
+    }
+    return out + line + "\n";
+}
+
+std::vector<std::string> words_of(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> cells_of(const std::string &row) {
+    std::vector<std::string> cells;
+    std::istringstream parts(row.substr(1));
+    for (std::string cell; std::getline(parts, cell, '|');) {
+        std::size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : plain(cell.substr(first, last - first + 1)));
+    }
+    return cells;
+}
+
+// A table's columns aligned, without its rule; each row indented by two.
+std::string table_text(const std::vector<std::string> &rows) {
+    std::vector<std::vector<std::string>> table;
+    std::vector<std::size_t> widths;
+    for (const std::string &row : rows) {
+        if (row.compare(0, 4, "|---") == 0) continue;
+        table.push_back(cells_of(row));
+        widths.resize(std::max(widths.size(), table.back().size()));
+        for (std::size_t c = 0; c < table.back().size(); ++c) widths[c] = std::max(widths[c], table.back()[c].size());
+    }
+    std::string out;
+    for (const std::vector<std::string> &cells : table) {
+        std::string line = " ";
+        for (std::size_t c = 0; c < cells.size(); ++c) line += " " + cells[c] + std::string(widths[c] - cells[c].size() + 1, ' ');
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+    return out;
+}
+
+// Markdown lines as plain text: tables aligned, paragraphs wrapped, code
+// kept, blank lines single.
+std::string body_text(const std::vector<std::string> &lines) {
+    std::string out;
+    std::vector<std::string> table;
+    auto end_table = [&] {
+        if (!table.empty()) out += table_text(table);
+        table.clear();
+    };
+    for (const std::string &line : lines) {
+        if (!line.empty() && line[0] == '|') {
+            table.push_back(line);
+            continue;
+        }
+        end_table();
+        if (line.empty() && (out.empty() || out.compare(out.size() - 2, 2, "\n\n") == 0)) continue;
+        bool code = line.compare(0, 4, "    ") == 0;
+        out += code || line.empty() ? line + "\n" : wrapped(words_of(plain(line)), "", "");
+    }
+    end_table();
+    while (out.size() > 1 && out.compare(out.size() - 2, 2, "\n\n") == 0) out.pop_back();
+    return out;
+}
+
+// A command's help: its name, then its entry of the reference as plain
+// text; an alias's is followed by the help of the command it names.
+std::string command_help(const command_entry &row) {
+    std::vector<std::string> lines = lines_of(md_command(row));
+    lines.erase(lines.begin(), lines.begin() + 3);  // the anchor, a blank and the heading
+    std::string out = std::string(row.name) + "\n\n" + body_text(lines);
+    if (row.alias_of) out += "\n" + command_help(serving(row));
+    return out;
+}
+
+// The groups, each with what its commands do and their names.
+std::string groups_help() {
+    std::string out =
+        "The commands of kestrix by group. help NAME shows a command, help GROUP\n"
+        "what each command of a group does, help constants lp_solve's constants.\n";
+    for (const group_entry &g : groups()) {
+        out += "\n" + wrapped(words_of(std::string(g.title) + " (help " + g.name + "): " + plain(g.summary)), "", "  ");
+        std::vector<std::string> names;
+        for (std::size_t r = 0; r < command_count; ++r)
+            if (serving(command_table[r]).group == g.group) names.push_back(std::string(command_table[r].name) + ",");
+        if (names.empty()) continue;
+        names.back().pop_back();
+        out += wrapped(names, "    ", "    ");
+    }
+    return out;
+}
+
+// A group's commands, each with its line of what it does.
+std::string group_help(const group_entry &g) {
+    std::vector<std::pair<std::string, std::string>> commands;
+    std::size_t width = 0;
+    for (std::size_t r = 0; r < command_count; ++r) {
+        const command_entry &row = command_table[r];
+        if (serving(row).group != g.group) continue;
+        commands.emplace_back(row.name, row.alias_of ? std::string("Another name for ") + row.alias_of + "." : plain(row.summary));
+        width = std::max(width, commands.back().first.size());
+    }
+    std::string out = std::string(g.title) + ": " + plain(g.summary) + "\n\n";
+    for (const auto &[name, summary] : commands) out += "  " + name + std::string(width - name.size() + 2, ' ') + summary + "\n";
+    return out;
+}
+
+// lp_solve's constants, group by group.
+std::string constants_help() {
+    std::string out = "Constants\n\n" + body_text({"lp_solve's names and values, from its header `lp_lib.h`."});
+    for (const constant_group &g : constant_groups) {
+        std::vector<std::string> lines = {g.note, "", "| name | value | meaning |", "|---|---|---|"};
+        for (const named_constant &c : g.constants)
+            lines.push_back(std::string("| `") + c.name + "` | " + std::to_string(c.value) + " | " + c.meaning + " |");
+        out += "\n" + std::string(g.name) + "\n\n" + body_text(lines);
+    }
+    return out;
+}
+
+std::string cpp_text(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n\"\n    \""; break;
+            default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The runner's help topics as C++: "" the groups, each group by its name,
+// "constants", and each command.
+std::string runner_help_source() {
+    std::vector<std::pair<std::string, std::string>> topics = {{"", groups_help()}};
+    for (const group_entry &g : groups()) topics.emplace_back(g.name, group_help(g));
+    topics.emplace_back("constants", constants_help());
+    for (std::size_t r = 0; r < command_count; ++r) topics.emplace_back(command_table[r].name, command_help(command_table[r]));
+    std::string out =
+        "// Generated from the command table by kestrix-reference; the runner's help.\n"
+        "#include \"help.h\"\n\n"
+        "namespace kestrix_run {\n\n"
+        "extern const help_topic_text help_topics[] = {\n";
+    for (const auto &[name, text] : topics) out += "    {" + cpp_text(name) + ",\n     " + cpp_text(text) + "},\n";
+    out += "};\nextern const std::size_t help_topic_count = " + std::to_string(topics.size()) + ";\n\n}  // namespace kestrix_run\n";
+    return out;
+}
+
 // ---- pairs_forms.h
 
 // The rows of the dense forms that have a pairs form, for a gateway in C++
@@ -450,9 +647,16 @@ std::string file_text(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--runner-help") == 0) {
+        std::ofstream out(argv[2], std::ios::binary);
+        out << runner_help_source();
+        if (out.flush()) return 0;
+        std::fprintf(stderr, "kestrix-reference: cannot write %s\n", argv[2]);
+        return 2;
+    }
     bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: kestrix-reference [--check] DIR\n");
+        std::fprintf(stderr, "usage: kestrix-reference [--check] DIR | --runner-help FILE\n");
         return 2;
     }
     const std::string dir = argv[argc - 1];
