@@ -150,6 +150,7 @@ struct command {
     std::vector<form> forms;  // an alias carries the forms of the row it names
     std::string count_message;  // what another argument count gets; empty where any count is taken
     std::string summary;
+    std::vector<std::string> examples;  // valid calls' arguments, as a script writes them (an alias: its row's)
 };
 
 // The whole reference, read once.
@@ -175,7 +176,8 @@ inline std::vector<command> read_commands() {
     std::vector<command> commands;
     for (const json &c : whole()["commands"].list) {
         command row{c["name"].text, c["group"].text, c["alias_of"].text, c["needs_handle"].boolean, {},
-                    c["count_message"].text, c["summary"].text};
+                    c["count_message"].text, c["summary"].text, {}};
+        for (const json &e : c["examples"].list) row.examples.push_back(e.text);
         for (const json &f : c["forms"].list) {
             form shape{{}, static_cast<int>(f["results"].list.size()), f["status_result"].boolean, f["any_count"].boolean};
             for (const json &a : f["arguments"].list)

@@ -96,6 +96,13 @@ struct command_entry {
     // Chosen by the call's argument count. A call whose count no form has is
     // refused with the count of the last form.
     std::initializer_list<form_spec> forms;
+    // Valid calls, the arguments after the name as a script writes them: h
+    // a model's handle, numbers, 'texts', [1 2 3] vectors, [1 0; 0 1]
+    // matrices, ['a'; 'b'] names; an argument named file names a file in the
+    // folder the calls run in. The calls run on a solved MIP of 2 rows and 3
+    // columns, written as model.lp, model.mps and model.fmps. A form of
+    // numbers alone needs none: 1 for each number is valid.
+    std::initializer_list<const char *> examples = {};
     const char *alias_of = nullptr;  // an alias row: the earlier row it is another name for
 };
 

@@ -212,6 +212,9 @@ std::string json_command(const command_entry &row) {
     out += in + "\"summary\": " + json_text(command.summary) + ",\n";
     out += in + "\"forms\": " +
            json_list(command.forms, "      ", [&](const form_spec &f) { return json_form(row, command, f); }) + ",\n";
+    out += in + "\"examples\": [";
+    for (const char *example : command.examples) out += (example == *command.examples.begin() ? "" : ", ") + json_text(example);
+    out += "],\n";
     out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + ",\n";
     out += in + "\"help\": " + json_text(command_help(row)) + "\n";
     return out + "    }";
