@@ -1,7 +1,7 @@
 // Writes the command reference from the command table itself:
 // commands.md for people, commands.json for the programs that write the
 // Python docstrings and the Octave help, and pairs_forms.h, the table's
-// pairs forms for the MEX gateway. `kestrix-reference DIR` writes both
+// pairs forms for the MEX gateway. `kestrix-reference DIR` writes the three
 // into DIR; `kestrix-reference --check DIR` fails when DIR holds other text
 // than it would write. `kestrix-reference --runner-help FILE` writes the
 // runner's help topics as C++ source.
@@ -170,15 +170,18 @@ std::size_t pairs_place(const command_entry &row, const command_entry &command, 
     return vectors[0];
 }
 
+// What a pairs form's numbers are: "columns", "rows" or "matrix columns".
+std::string numbers_name(const pairs_form &pairs) {
+    return pairs.numbers == pair_numbers::columns ? "columns" : pairs.numbers == pair_numbers::rows ? "rows" : "matrix columns";
+}
+
 // A form's pairs form: the command, the place of the vector it takes and
 // what its numbers are.
 std::string json_pairs(const command_entry &row, const command_entry &command, const form_spec &form) {
     if (form.pairs.numbers == pair_numbers::none) return "null";
-    const char *numbers = form.pairs.numbers == pair_numbers::columns ? "columns"
-                          : form.pairs.numbers == pair_numbers::rows  ? "rows"
-                                                                      : "matrix columns";
     return "{\"command\": " + json_text(form.pairs.command) + ", \"argument\": " +
-           std::to_string(pairs_place(row, command, form)) + ", \"numbers\": " + json_text(numbers) + "}";
+           std::to_string(pairs_place(row, command, form)) + ", \"numbers\": " + json_text(numbers_name(form.pairs)) +
+           "}";
 }
 
 std::string json_form(const command_entry &row, const command_entry &command, const form_spec &form) {
@@ -212,8 +215,10 @@ std::string json_command(const command_entry &row) {
     out += in + "\"summary\": " + json_text(command.summary) + ",\n";
     out += in + "\"forms\": " +
            json_list(command.forms, "      ", [&](const form_spec &f) { return json_form(row, command, f); }) + ",\n";
+    std::vector<std::string> examples;
+    for (const char *example : command.examples) examples.push_back(json_text(example));
     out += in + "\"examples\": [";
-    for (const char *example : command.examples) out += (example == *command.examples.begin() ? "" : ", ") + json_text(example);
+    for (std::size_t i = 0; i < examples.size(); ++i) out += (i ? ", " : "") + examples[i];
     out += "],\n";
     out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + ",\n";
     out += in + "\"help\": " + json_text(command_help(row)) + "\n";
@@ -628,9 +633,8 @@ std::string pairs_header() {
         const command_entry &command = serving(row);
         for (const form_spec &form : command.forms) {
             if (form.pairs.numbers == pair_numbers::none) continue;
-            const char *numbers = form.pairs.numbers == pair_numbers::columns ? "pairs_of_columns"
-                                  : form.pairs.numbers == pair_numbers::rows  ? "pairs_of_rows"
-                                                                              : "pairs_of_matrix_columns";
+            std::string numbers = "pairs_of_" + numbers_name(form.pairs);
+            std::replace(numbers.begin(), numbers.end(), ' ', '_');
             out += std::string("{\"") + row.name + "\", " + std::to_string(argument_count(command, form)) + ", " +
                    std::to_string(pairs_place(row, command, form)) + ", \"" + form.pairs.command + "\", " + numbers + "},\n";
         }
