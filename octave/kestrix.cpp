@@ -392,38 +392,31 @@ bool model_count(const char *query, double *count) {
     return answered;
 }
 
-// The commands that take a whole vector, in the dense form that has arg_count
-// arguments (Octave's count, the command name included): the vector, argument
-// vector_arg, goes as values and numbers to pairs_name in its place. Its
-// numbers are rows from 0 (row 0 the objective) or columns from 1.
+// The dense forms whose vector, when sparse, goes as values and numbers to
+// the pairs command in its place, from the command table: the form's
+// argument count after the command name, the handle included, and the
+// vector's place among those arguments (from 0). A matrix goes column by
+// column.
+enum pairs_numbering { pairs_of_columns, pairs_of_rows, pairs_of_matrix_columns };
+
 struct sparse_route {
     const char *name;
     int arg_count;
-    int vector_arg;
+    int vector_place;
     const char *pairs_name;
-    bool of_rows;
+    pairs_numbering numbers;
+    int vector_arg() const { return vector_place + 1; }  // the host's number: the command name is 0
 };
 
 constexpr sparse_route sparse_routes[] = {
-    {"add_constraint", 5, 2, "add_constraintex", false},
-    {"add_constraintex", 5, 2, "add_constraintex", false},
-    {"set_row", 4, 3, "set_rowex", false},
-    {"set_rowex", 4, 3, "set_rowex", false},
-    {"set_obj_fn", 3, 2, "set_obj_fnex", false},
-    {"set_obj_fnex", 3, 2, "set_obj_fnex", false},
-    {"set_obj", 3, 2, "set_obj_fnex", false},
-    {"add_column", 3, 2, "add_columnex", true},
-    {"add_columnex", 3, 2, "add_columnex", true},
-    {"set_column", 4, 3, "set_columnex", true},
-    {"set_columnex", 4, 3, "set_columnex", true},
-    {"set_mat", 3, 2, "set_columnex", true},
+#include "../docs/pairs_forms.h"
 };
 
 const sparse_route *route_of(int nrhs) {
     const value_descriptor &name = args[0];
     if (name.type != VT_CHAR || name.rows != 1) return nullptr;
     for (const sparse_route &route : sparse_routes)
-        if (route.arg_count == nrhs && strlen(route.name) == static_cast<size_t>(name.cols) &&
+        if (route.arg_count + 1 == nrhs && strlen(route.name) == static_cast<size_t>(name.cols) &&
             memcmp(route.name, name.data, static_cast<size_t>(name.cols)) == 0)
             return &route;
     return nullptr;
@@ -466,9 +459,9 @@ void call_for_model(int nrhs, int count, value_descriptor *call_args, int result
 
 // The whole-matrix set_mat from a sparse matrix of the model's shape: each
 // column's entries, after the objective coefficient it keeps (row 0), go to
-// set_columnex until lp_solve refuses one; the answer is 1 when every column
-// was stored, as the plug-in's dense form answers.
-double set_sparse_mat(int nrhs, const mxArray *a) {
+// the pairs command (set_columnex) until lp_solve refuses one; the answer is
+// 1 when every column was stored, as the plug-in's dense form answers.
+double set_sparse_mat(int nrhs, const mxArray *a, const char *pairs_name) {
     double row = 0;
     value_descriptor row_args[3] = {text_arg("get_row"), {}, number_arg(&row)};
     value_descriptor objective[2] = {};  // the coefficients and get_row's status
@@ -486,7 +479,7 @@ double set_sparse_mat(int nrhs, const mxArray *a) {
     pair_values.resize(longest + 1);
     pair_numbers.resize(longest + 1);
     double column = 0;
-    value_descriptor column_args[5] = {text_arg("set_columnex"), {}, number_arg(&column),
+    value_descriptor column_args[5] = {text_arg(pairs_name), {}, number_arg(&column),
                                        array_arg(pair_values, 0, VT_DOUBLE), array_arg(pair_numbers, 0, VT_INT)};
     for (size_t j = 0; j < columns && stored; ++j) {
         int32_t count = 0;
@@ -512,46 +505,45 @@ double set_sparse_mat(int nrhs, const mxArray *a) {
 
 // What the sparse arguments of a call become. Every sparse vector that is not
 // a routed command's vector is made dense. A routed command's vector of the
-// model's length (or set_mat's matrix of the model's shape) takes the pairs
-// route; otherwise, or when the handle is no model's, the call goes on as the
+// model's length (or a matrix of the model's shape) takes the pairs route; otherwise, or when the handle is no model's, the call goes on as the
 // host made it, so the plug-in refuses it with its own message. The answer is
 // the argument count of the call to make; 0 when the call was whole-matrix
 // set_mat, answered in *answer. A refusal is raised in the host.
 int pass_sparse_args(int nrhs, const mxArray *prhs[], double *answer) {
     const sparse_route *route = route_of(nrhs);
     for (int k : sparse_args) {
-        if (route && k == route->vector_arg) continue;
+        if (route && k == route->vector_arg()) continue;
         if (const char *refused = make_dense(prhs[k], k)) {
             release_copies(nrhs);
             raise_in_host(refused, message);
         }
     }
-    if (!route || std::find(sparse_args.begin(), sparse_args.end(), route->vector_arg) == sparse_args.end())
+    if (!route || std::find(sparse_args.begin(), sparse_args.end(), route->vector_arg()) == sparse_args.end())
         return nrhs;
-    const mxArray *a = prhs[route->vector_arg];
+    const mxArray *a = prhs[route->vector_arg()];
     double rows = 0, columns = 0;
     if (!model_count("get_Nrows", &rows) || !model_count("get_Ncolumns", &columns)) return nrhs;
     size_t length = mxGetM(a) == 1 ? mxGetN(a) : mxGetN(a) == 1 ? mxGetM(a) : SIZE_MAX;
-    if (strcmp(route->name, "set_mat") == 0) {
+    if (route->numbers == pairs_of_matrix_columns) {
         if (mxGetM(a) != rows || mxGetN(a) != columns) return nrhs;
-        *answer = set_sparse_mat(nrhs, a);
+        *answer = set_sparse_mat(nrhs, a, route->pairs_name);
         return 0;
     }
-    if (length != (route->of_rows ? rows + 1 : columns)) return nrhs;
-    size_t count = read_pairs(a, route->of_rows ? 0 : 1);
+    if (length != (route->numbers == pairs_of_rows ? rows + 1 : columns)) return nrhs;
+    size_t count = read_pairs(a, route->numbers == pairs_of_rows ? 0 : 1);
     // Arguments after the vector move one place on, to make room for the numbers.
     if (args.size() < static_cast<size_t>(nrhs) + 1) {
         args.resize(static_cast<size_t>(nrhs) + 1);
         copies.resize(static_cast<size_t>(nrhs) + 1);  // scalars stay: descriptors point into them
     }
-    for (int k = nrhs; k > route->vector_arg + 1; --k) {
+    for (int k = nrhs; k > route->vector_arg() + 1; --k) {
         args[static_cast<size_t>(k)] = args[static_cast<size_t>(k - 1)];
         copies[static_cast<size_t>(k)] = copies[static_cast<size_t>(k - 1)];
     }
-    copies[static_cast<size_t>(route->vector_arg) + 1] = nullptr;
+    copies[static_cast<size_t>(route->vector_arg()) + 1] = nullptr;
     args[0] = text_arg(route->pairs_name);
-    args[static_cast<size_t>(route->vector_arg)] = array_arg(pair_values, count, VT_DOUBLE);
-    args[static_cast<size_t>(route->vector_arg) + 1] = array_arg(pair_numbers, count, VT_INT);
+    args[static_cast<size_t>(route->vector_arg())] = array_arg(pair_values, count, VT_DOUBLE);
+    args[static_cast<size_t>(route->vector_arg()) + 1] = array_arg(pair_numbers, count, VT_INT);
     return nrhs + 1;
 }
 

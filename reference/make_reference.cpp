@@ -1,8 +1,11 @@
 // Writes the command reference from the command table itself:
-// commands.md for people and commands.json for the programs that write the
-// Python docstrings and the Octave help. `kestrix-reference DIR` writes both
+// commands.md for people, commands.json for the programs that write the
+// Python docstrings and the Octave help, and pairs_forms.h, the table's
+// pairs forms for the MEX gateway. `kestrix-reference DIR` writes the three
 // into DIR; `kestrix-reference --check DIR` fails when DIR holds other text
-// than it would write.
+// than it would write. `kestrix-reference --runner-help FILE` writes the
+// runner's help topics as C++ source.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -16,32 +19,6 @@
 #include "gateway/command_table.h"
 
 namespace {
-
-struct group_text {
-    command_group group;
-    const char *name;
-    const char *title;
-    const char *summary;
-};
-
-const group_text group_texts[] = {
-    {command_group::handles, "handles", "Handles",
-     "Creating models under handles, listing and deleting them, and the version of lp_solve."},
-    {command_group::files, "files", "Model files and printing",
-     "Reading models from files under new handles, writing them, XLI and BFP libraries, where lp_solve prints, "
-     "and its printers."},
-    {command_group::building, "building", "Model building",
-     "Columns, constraints, the objective, right-hand sides and ranges, bounds, variable kinds, special ordered "
-     "sets, names, the starting basis and the sense."},
-    {command_group::queries, "queries", "Model queries",
-     "Reading a model back: its sizes, matrix, bounds, right-hand sides and ranges, constraint types, names, "
-     "variable kinds and basis."},
-    {command_group::solving, "solving", "Solving and results",
-     "Solving, and the answers of the last solve: the objective, variables, rows, duals, sensitivity and counters; "
-     "testing a point."},
-    {command_group::settings, "settings", "Solver settings",
-     "Tolerances, limits, branch and bound, pivoting, scaling, presolve and what lp_solve reports."},
-};
 
 const argument_spec handle_argument{"h", value_kind::handle, "the model's handle"};
 
@@ -60,10 +37,15 @@ const char *kind_name(value_kind kind) {
     return "";
 }
 
-const group_text &text_of(command_group group) {
-    for (const group_text &g : group_texts)
-        if (g.group == group) return g;
-    return group_texts[0];
+const group_entry &text_of(command_group group) {
+    for (std::size_t g = 0; g < group_count; ++g)
+        if (command_groups[g].group == group) return command_groups[g];
+    return command_groups[0];
+}
+
+const std::vector<group_entry> &groups() {
+    static const std::vector<group_entry> all(command_groups, command_groups + group_count);
+    return all;
 }
 
 // ---- what the writers read of a row, its alias resolved
@@ -132,6 +114,8 @@ std::string anchor(const std::string &text) {
     return id;
 }
 
+std::string command_help(const command_entry &row);
+
 // ---- commands.json
 
 std::string json_text(const char *text) {
@@ -191,6 +175,32 @@ std::string json_result(const command_entry &row, const result_spec &r) {
     return out + "}";
 }
 
+// The place of the vector a form's pairs form takes, among all the form's
+// arguments (the handle first, from 0): its one vector or matrix argument.
+std::size_t pairs_place(const command_entry &row, const command_entry &command, const form_spec &form) {
+    std::vector<argument_spec> all = arguments_of(command, form);
+    std::vector<std::size_t> vectors;
+    for (std::size_t k = 0; k < all.size(); ++k)
+        if (all[k].kind == value_kind::vector || all[k].kind == value_kind::matrix) vectors.push_back(k);
+    if (vectors.size() != 1) table_fault(row, std::string("the form of pairs form ") + form.pairs.command + " has " +
+                                                  std::to_string(vectors.size()) + " vector arguments, not one");
+    return vectors[0];
+}
+
+// What a pairs form's numbers are: "columns", "rows" or "matrix columns".
+std::string numbers_name(const pairs_form &pairs) {
+    return pairs.numbers == pair_numbers::columns ? "columns" : pairs.numbers == pair_numbers::rows ? "rows" : "matrix columns";
+}
+
+// A form's pairs form: the command, the place of the vector it takes and
+// what its numbers are.
+std::string json_pairs(const command_entry &row, const command_entry &command, const form_spec &form) {
+    if (form.pairs.numbers == pair_numbers::none) return "null";
+    return "{\"command\": " + json_text(form.pairs.command) + ", \"argument\": " +
+           std::to_string(pairs_place(row, command, form)) + ", \"numbers\": " + json_text(numbers_name(form.pairs)) +
+           "}";
+}
+
 std::string json_form(const command_entry &row, const command_entry &command, const form_spec &form) {
     const std::string in = "          ";
     std::vector<std::string> order = read_order(row, command, form);
@@ -204,7 +214,8 @@ std::string json_form(const command_entry &row, const command_entry &command, co
     out += in + "\"read_order\": [";
     for (std::size_t i = 0; i < order.size(); ++i) out += (i ? ", " : "") + json_text(order[i]);
     out += "],\n";
-    out += in + "\"any_count\": " + (form.any_count ? "true" : "false") + "\n";
+    out += in + "\"any_count\": " + (form.any_count ? "true" : "false") + ",\n";
+    out += in + "\"pairs\": " + json_pairs(row, command, form) + "\n";
     return out + "        }";
 }
 
@@ -221,7 +232,13 @@ std::string json_command(const command_entry &row) {
     out += in + "\"summary\": " + json_text(command.summary) + ",\n";
     out += in + "\"forms\": " +
            json_list(command.forms, "      ", [&](const form_spec &f) { return json_form(row, command, f); }) + ",\n";
-    out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + "\n";
+    std::vector<std::string> examples;
+    for (const char *example : command.examples) examples.push_back(json_text(example));
+    out += in + "\"examples\": [";
+    for (std::size_t i = 0; i < examples.size(); ++i) out += (i ? ", " : "") + examples[i];
+    out += "],\n";
+    out += in + "\"count_message\": " + (message.empty() ? "null" : json_text(message)) + ",\n";
+    out += in + "\"help\": " + json_text(command_help(row)) + "\n";
     return out + "    }";
 }
 
@@ -229,7 +246,8 @@ std::string commands_json(const std::string &version) {
     std::string out = "{\n";
     out += "  \"note\": \"Generated from the command table by `make docs`; do not edit.\",\n";
     out += "  \"version\": " + json_text(version) + ",\n";
-    out += "  \"groups\": " + json_list(group_texts, "  ", [](const group_text &g) {
+    out += "  \"usage\": " + json_text(usage_text) + ",\n";
+    out += "  \"groups\": " + json_list(groups(), "  ", [](const group_entry &g) {
                return "{\"name\": " + json_text(g.name) + ", \"title\": " + json_text(g.title) +
                       ", \"summary\": " + json_text(g.summary) + "}";
            }) + ",\n";
@@ -408,7 +426,7 @@ std::string commands_md(const std::string &version) {
         "asks for them. Where a form has a status result it follows the others as `ok`: 1 when lp_solve answered "
         "true.\n\n"
         "| group | commands |\n|---|---|\n";
-    for (const group_text &g : group_texts) {
+    for (const group_entry &g : groups()) {
         out += std::string("| [") + g.title + "](#" + g.name + ") |";
         bool first = true;
         for (std::size_t r = 0; r < command_count; ++r) {
@@ -423,7 +441,7 @@ std::string commands_md(const std::string &version) {
         out += std::string(i ? ", " : " ") + "[" + constant_groups[i].name + "](#" +
                anchor(std::string("constants ") + constant_groups[i].name) + ")";
     out += " |\n\n";
-    for (const group_text &g : group_texts) {
+    for (const group_entry &g : groups()) {
         out += std::string("<a id=\"") + g.name + "\"></a>\n\n## " + g.title + "\n\n" + g.summary + "\n\n";
         for (std::size_t r = 0; r < command_count; ++r)
             if (serving(command_table[r]).group == g.group) out += md_command(command_table[r]);
@@ -440,6 +458,225 @@ std::string commands_md(const std::string &version) {
     return out;
 }
 
+// ---- help texts: what every host shows of a command, and the runner's
+// help of the groups and the constants, in lines of at most 78 characters.
+
+// Markdown's marks out: code quotes, bold, and links, whose text stays.
+std::string plain(const std::string &line) {
+    std::string out;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (line[i] == '`') continue;
+        if (line.compare(i, 2, "**") == 0) {
+            ++i;
+            continue;
+        }
+        std::size_t text_end = line[i] == '[' ? line.find(']', i) : std::string::npos;
+        if (text_end != std::string::npos && line.compare(text_end, 2, "](") == 0 &&
+            line.find(')', text_end) != std::string::npos) {
+            out += plain(line.substr(i + 1, text_end - i - 1));
+            i = line.find(')', text_end);
+            continue;
+        }
+        out += line[i];
+    }
+    return out;
+}
+
+// Words in lines of at most 78 characters, the first line indented by
+// `first`, the others by `indent`.
+std::string wrapped(const std::vector<std::string> &words, const std::string &first, const std::string &indent) {
+    std::string out, line = first;
+    bool line_empty = true;
+    for (const std::string &word : words) {
+        if (!line_empty && line.size() + 1 + word.size() > 78) {
+            out += line + "\n";
+            line = indent;
+            line_empty = true;
+        }
+        line += (line_empty ? "" : " ") + word;
+        line_empty = false;
+    }
+    return out + line + "\n";
+}
+
+std::vector<std::string> words_of(const std::string &text) {
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;) words.push_back(word);
+    return words;
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> cells_of(const std::string &row) {
+    std::vector<std::string> cells;
+    std::istringstream parts(row.substr(1));
+    for (std::string cell; std::getline(parts, cell, '|');) {
+        std::size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+        cells.push_back(first == std::string::npos ? "" : plain(cell.substr(first, last - first + 1)));
+    }
+    return cells;
+}
+
+// A table's columns aligned, without its rule; each row indented by two.
+std::string table_text(const std::vector<std::string> &rows) {
+    std::vector<std::vector<std::string>> table;
+    std::vector<std::size_t> widths;
+    for (const std::string &row : rows) {
+        if (row.compare(0, 4, "|---") == 0) continue;
+        table.push_back(cells_of(row));
+        widths.resize(std::max(widths.size(), table.back().size()));
+        for (std::size_t c = 0; c < table.back().size(); ++c) widths[c] = std::max(widths[c], table.back()[c].size());
+    }
+    std::string out;
+    for (const std::vector<std::string> &cells : table) {
+        std::string line = " ";
+        for (std::size_t c = 0; c < cells.size(); ++c) line += " " + cells[c] + std::string(widths[c] - cells[c].size() + 1, ' ');
+        out += line.substr(0, line.find_last_not_of(' ') + 1) + "\n";
+    }
+    return out;
+}
+
+// Markdown lines as plain text: tables aligned, paragraphs wrapped, code
+// kept, blank lines single.
+std::string body_text(const std::vector<std::string> &lines) {
+    std::string out;
+    std::vector<std::string> table;
+    auto end_table = [&] {
+        if (!table.empty()) out += table_text(table);
+        table.clear();
+    };
+    for (const std::string &line : lines) {
+        if (!line.empty() && line[0] == '|') {
+            table.push_back(line);
+            continue;
+        }
+        end_table();
+        if (line.empty() && (out.empty() || out.compare(out.size() - 2, 2, "\n\n") == 0)) continue;
+        bool code = line.compare(0, 4, "    ") == 0;
+        out += code || line.empty() ? line + "\n" : wrapped(words_of(plain(line)), "", "");
+    }
+    end_table();
+    while (out.size() > 1 && out.compare(out.size() - 2, 2, "\n\n") == 0) out.pop_back();
+    return out;
+}
+
+// A command's help: its name, then its entry of the reference as plain
+// text; an alias's is followed by the help of the command it names.
+std::string command_help(const command_entry &row) {
+    std::vector<std::string> lines = lines_of(md_command(row));
+    lines.erase(lines.begin(), lines.begin() + 3);  // the anchor, a blank and the heading
+    std::string out = std::string(row.name) + "\n\n" + body_text(lines);
+    if (row.alias_of) out += "\n" + command_help(serving(row));
+    return out;
+}
+
+// The groups, each with what its commands do and their names.
+std::string groups_help() {
+    std::string out =
+        "The commands of kestrix by group. help NAME shows a command, help GROUP\n"
+        "what each command of a group does, help constants lp_solve's constants.\n";
+    for (const group_entry &g : groups()) {
+        out += "\n" + wrapped(words_of(std::string(g.title) + " (help " + g.name + "): " + plain(g.summary)), "", "  ");
+        std::vector<std::string> names;
+        for (std::size_t r = 0; r < command_count; ++r)
+            if (serving(command_table[r]).group == g.group) names.push_back(std::string(command_table[r].name) + ",");
+        if (names.empty()) continue;
+        names.back().pop_back();
+        out += wrapped(names, "    ", "    ");
+    }
+    return out;
+}
+
+// A group's commands, each with its line of what it does.
+std::string group_help(const group_entry &g) {
+    std::vector<std::pair<std::string, std::string>> commands;
+    std::size_t width = 0;
+    for (std::size_t r = 0; r < command_count; ++r) {
+        const command_entry &row = command_table[r];
+        if (serving(row).group != g.group) continue;
+        commands.emplace_back(row.name, row.alias_of ? std::string("Another name for ") + row.alias_of + "." : plain(row.summary));
+        width = std::max(width, commands.back().first.size());
+    }
+    std::string out = std::string(g.title) + ": " + plain(g.summary) + "\n\n";
+    for (const auto &[name, summary] : commands) out += "  " + name + std::string(width - name.size() + 2, ' ') + summary + "\n";
+    return out;
+}
+
+// lp_solve's constants, group by group.
+std::string constants_help() {
+    std::string out = "Constants\n\n" + body_text({"lp_solve's names and values, from its header `lp_lib.h`."});
+    for (const constant_group &g : constant_groups) {
+        std::vector<std::string> lines = {g.note, "", "| name | value | meaning |", "|---|---|---|"};
+        for (const named_constant &c : g.constants)
+            lines.push_back(std::string("| `") + c.name + "` | " + std::to_string(c.value) + " | " + c.meaning + " |");
+        out += "\n" + std::string(g.name) + "\n\n" + body_text(lines);
+    }
+    return out;
+}
+
+std::string cpp_text(const std::string &text) {
+    std::string out = "\"";
+    for (char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n\"\n    \""; break;
+            default: out += c;
+        }
+    }
+    return out + "\"";
+}
+
+// The runner's help topics as C++: "" the groups, each group by its name,
+// "constants", and each command.
+std::string runner_help_source() {
+    std::vector<std::pair<std::string, std::string>> topics = {{"", groups_help()}};
+    for (const group_entry &g : groups()) topics.emplace_back(g.name, group_help(g));
+    topics.emplace_back("constants", constants_help());
+    for (std::size_t r = 0; r < command_count; ++r) topics.emplace_back(command_table[r].name, command_help(command_table[r]));
+    std::string out =
+        "// Generated from the command table by kestrix-reference; the runner's help.\n"
+        "#include \"help.h\"\n\n"
+        "namespace kestrix_run {\n\n"
+        "extern const help_topic_text help_topics[] = {\n";
+    for (const auto &[name, text] : topics) out += "    {" + cpp_text(name) + ",\n     " + cpp_text(text) + "},\n";
+    out += "};\nextern const std::size_t help_topic_count = " + std::to_string(topics.size()) + ";\n\n}  // namespace kestrix_run\n";
+    return out;
+}
+
+// ---- pairs_forms.h
+
+// The rows of the dense forms that have a pairs form, for a gateway in C++
+// that routes a sparse vector: each as {name, argument count after the name
+// (the handle included), the vector's place among those arguments (from 0),
+// pairs command, numbers}.
+std::string pairs_header() {
+    std::string out =
+        "// Generated from the command table by `make docs`; do not edit.\n"
+        "// The dense forms whose vector a host holding it sparse passes as the\n"
+        "// nonzeros of a pairs form: {name, argument count after the name (the\n"
+        "// handle included), the vector's place among them (from 0), pairs\n"
+        "// command, what its numbers are}.\n";
+    for (std::size_t r = 0; r < command_count; ++r) {
+        const command_entry &row = command_table[r];
+        const command_entry &command = serving(row);
+        for (const form_spec &form : command.forms) {
+            if (form.pairs.numbers == pair_numbers::none) continue;
+            std::string numbers = "pairs_of_" + numbers_name(form.pairs);
+            std::replace(numbers.begin(), numbers.end(), ' ', '_');
+            out += std::string("{\"") + row.name + "\", " + std::to_string(argument_count(command, form)) + ", " +
+                   std::to_string(pairs_place(row, command, form)) + ", \"" + form.pairs.command + "\", " + numbers + "},\n";
+        }
+    }
+    return out;
+}
+
 // ---- writing or checking
 
 std::string file_text(const std::string &path) {
@@ -452,14 +689,22 @@ std::string file_text(const std::string &path) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--runner-help") == 0) {
+        std::ofstream out(argv[2], std::ios::binary);
+        out << runner_help_source();
+        if (out.flush()) return 0;
+        std::fprintf(stderr, "kestrix-reference: cannot write %s\n", argv[2]);
+        return 2;
+    }
     bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
     if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: kestrix-reference [--check] DIR\n");
+        std::fprintf(stderr, "usage: kestrix-reference [--check] DIR | --runner-help FILE\n");
         return 2;
     }
     const std::string dir = argv[argc - 1];
     const std::pair<std::string, std::string> files[] = {{"commands.md", commands_md(KESTRIX_VERSION)},
-                                                          {"commands.json", commands_json(KESTRIX_VERSION)}};
+                                                          {"commands.json", commands_json(KESTRIX_VERSION)},
+                                                          {"pairs_forms.h", pairs_header()}};
     int stale = 0;
     for (const auto &[name, text] : files) {
         const std::string path = dir + "/" + name;

@@ -1,8 +1,9 @@
-// The runner's own statement `help`: the command groups, or the entry of a
-// command, of a group or of lp_solve's constants, from the command reference
-// (docs/commands.md) built into the runner.
+// The runner's own statement `help`: the command groups, or the help of a
+// command, of a group or of lp_solve's constants, written from the command
+// table into the runner (a command's help is the one in docs/commands.json).
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,15 @@
 #include "script.h"
 
 namespace kestrix_run {
+
+// A help topic and its text, as kestrix-reference writes them from the
+// command table into the build.
+struct help_topic_text {
+    const char *topic;
+    const char *text;
+};
+extern const help_topic_text help_topics[];
+extern const std::size_t help_topic_count;
 
 // The topic when the tokens spell `help` ("") or `help NAME`, with or
 // without a trailing ';'.

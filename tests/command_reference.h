@@ -150,19 +150,34 @@ struct command {
     std::vector<form> forms;  // an alias carries the forms of the row it names
     std::string count_message;  // what another argument count gets; empty where any count is taken
     std::string summary;
+    std::vector<std::string> examples;  // valid calls' arguments, as a script writes them (an alias: its row's)
 };
 
+// The whole reference, read once.
+inline const json &whole() {
+    static const json all = [] {
+        std::ifstream in(KESTRIX_REFERENCE, std::ios::binary);
+        if (!in) throw std::runtime_error(std::string("cannot read ") + KESTRIX_REFERENCE);
+        std::stringstream text;
+        text << in.rdbuf();
+        return json_reader(text.str()).whole();
+    }();
+    return all;
+}
+
+// What a call without arguments prints, with lp_solve's version 5.5.2.5.
+inline std::string usage() {
+    std::string text = whole()["usage"].text;
+    const std::string version = "%d.%d.%d.%d";
+    return text.replace(text.find(version), version.size(), "5.5.2.5");
+}
+
 inline std::vector<command> read_commands() {
-    std::ifstream in(KESTRIX_REFERENCE, std::ios::binary);
-    if (!in) throw std::runtime_error(std::string("cannot read ") + KESTRIX_REFERENCE);
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::string text = all.str();
-    json whole = json_reader(text).whole();
     std::vector<command> commands;
-    for (const json &c : whole["commands"].list) {
+    for (const json &c : whole()["commands"].list) {
         command row{c["name"].text, c["group"].text, c["alias_of"].text, c["needs_handle"].boolean, {},
-                    c["count_message"].text, c["summary"].text};
+                    c["count_message"].text, c["summary"].text, {}};
+        for (const json &e : c["examples"].list) row.examples.push_back(e.text);
         for (const json &f : c["forms"].list) {
             form shape{{}, static_cast<int>(f["results"].list.size()), f["status_result"].boolean, f["any_count"].boolean};
             for (const json &a : f["arguments"].list)

@@ -1,12 +1,12 @@
-// One valid call of every command, on a standard model, with the kind of each
-// argument from the command reference: the table that the host-fault and
-// bad-input tests walk.
+// One valid call of every command, on a standard model, from the command
+// table's examples, with the kind of each argument from the command
+// reference: the calls that the host-fault and bad-input tests walk.
 #pragma once
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <set>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -90,212 +90,75 @@ inline scenario scenario_of(std::vector<value> args) {
     return s;
 }
 
-// One valid call of every command: the calls below, and for every command
-// without one (the settings), a call of each form with handle 0 and 1 for
-// every number.
-inline std::vector<scenario> every_command() {
-    const value h = 0;
-    const std::vector<double> cols3{1, 2, 3};
-    const std::vector<double> rows2{1, 2};
-    const std::vector<double> rows3{0, 1, 2};
-    const std::vector<double> point{3, 2, 1, 1, 1};
-    const value names3 = value::char_rows({"a", "b", "c"});
-    const value names2 = value::char_rows({"r", "s"});
-    const value matrix = value::reals(2, 3, {1, 1, 1, 0, 1, 2});
-    const std::vector<std::vector<value>> calls = {
-        {"lp_solve_version"},
-        {"make_lp", 2, 2},
-        {"delete_lp", h},
-        {"free_lp", h},
-        {"print_handle"},
-        // files and printing
-        {"read_lp", scratch("model.lp"), 1, "named"},
-        {"read_LP", scratch("model.lp"), 1, "named"},
-        {"read_lp_file", scratch("model.lp"), 1, "named"},
-        {"read_mps", scratch("model.mps"), 1},
-        {"read_MPS", scratch("model.mps"), 1},
-        {"read_freemps", scratch("model.fmps"), 1},
-        {"read_freeMPS", scratch("model.fmps"), 1},
-        {"read_XLI", "no_such_xli", scratch("model.lp"), "", "", 1},
-        {"write_lp", h, scratch("out.lp")},
-        {"write_LP", h, scratch("out.lp")},
-        {"write_mps", h, scratch("out.mps")},
-        {"write_MPS", h, scratch("out.mps")},
-        {"write_freemps", h, scratch("out.fmps")},
-        {"write_freeMPS", h, scratch("out.fmps")},
-        {"write_XLI", h, scratch("out.xli"), "", 0},
-        {"set_XLI", h, "no_such_xli"},
-        {"has_XLI", h},
-        {"is_nativeXLI", h},
-        {"set_BFP", h, ""},
-        {"has_BFP", h},
-        {"is_nativeBFP", h},
-        {"set_outputfile", h, scratch("print2.txt")},
-        {"print_lp", h},
-        {"print_objective", h},
-        {"print_solution", h, 2},
-        {"print_constraints", h, 1},
-        {"print_duals", h},
-        {"print_scales", h},
-        {"print_tableau", h},
-        {"print_str", h, "text"},
-        {"print_debugdump", h, scratch("dump.txt")},
-        // building
-        {"add_column", h, rows3},
-        {"add_columnex", h, rows3},
-        {"add_columnex", h, std::vector<double>{2, 1}, std::vector<double>{0, 2}},
-        {"add_constraint", h, cols3, 3, 4},
-        {"add_constraintex", h, cols3, 1, 4},
-        {"add_constraintex", h, std::vector<double>{1, 1}, std::vector<double>{3, 1}, 1, 4},
-        {"add_SOS", h, "sos", 1, 1, rows2, rows2},
-        {"column_in_lp", h, std::vector<double>{1, 1, 1}},
-        {"default_basis", h},
-        {"del_column", h, 1},
-        {"del_constraint", h, 1},
-        {"set_add_rowmode", h, 0},
-        {"set_basis", h, std::vector<double>{-1, -2}, 0},
-        {"set_binary", h, 1, 1},
-        {"set_binary", h, std::vector<double>{0, 1, 0}},
-        {"set_bounds", h, 1, 0, 5},
-        {"set_bounds", h, std::vector<double>{0, 0, 0}, std::vector<double>{5, 5, 5}},
-        {"set_col_name", h, 2, "y"},
-        {"set_col_name", h, names3},
-        {"set_column", h, 1, rows3},
-        {"set_columnex", h, 1, rows3},
-        {"set_columnex", h, 1, std::vector<double>{5}, std::vector<double>{1}},
-        {"set_constr_type", h, 1, 2},
-        {"set_constr_type", h, rows2},
-        {"set_free", h, 1},
-        {"set_int", h, 1, 1},
-        {"set_int", h, std::vector<double>{1, 0, 1}},
-        {"set_lowbo", h, 1, 1},
-        {"set_lowbo", h, cols3},
-        {"set_lp_name", h, "model"},
-        {"set_mat", h, 1, 1, 5},
-        {"set_mat", h, matrix},
-        {"set_maxim", h},
-        {"set_minim", h},
-        {"set_obj", h, 1, 4},
-        {"set_obj", h, cols3},
-        {"set_obj_fn", h, cols3},
-        {"set_obj_fnex", h, cols3},
-        {"set_obj_fnex", h, std::vector<double>{}, std::vector<double>{}},
-        {"set_rh", h, 1, 4},
-        {"set_rh", h, rows3},
-        {"set_rh_range", h, 1, 2},
-        {"set_rh_range", h, rows2},
-        {"set_rh_vec", h, rows2},
-        {"set_row", h, 1, cols3},
-        {"set_rowex", h, 1, cols3},
-        {"set_rowex", h, 0, std::vector<double>{1, 2}, std::vector<double>{1, 2}},
-        {"set_row_name", h, 1, "r"},
-        {"set_row_name", h, names2},
-        {"set_semicont", h, 1, 1},
-        {"set_semicont", h, std::vector<double>{0, 1, 0}},
-        {"set_sense", h, 1},
-        {"set_upbo", h, 1, 8},
-        {"set_upbo", h, std::vector<double>{8, 8, 8}},
-        {"set_var_branch", h, 1, 1},
-        {"set_var_branch", h, std::vector<double>{0, 1, 0}},
-        {"set_var_weights", h, cols3},
-        // queries
-        {"get_basis", h},
-        {"get_basis", h, 1},
-        {"get_col_name", h},
-        {"get_col_name", h, 1},
-        {"get_col_names", h},
-        {"get_column", h, 1},
-        {"get_constr_type", h},
-        {"get_constr_type", h, 1},
-        {"get_constr_types", h},
-        {"get_lowbo", h},
-        {"get_lowbo", h, 1},
-        {"get_lp_index", h, 1},
-        {"get_lp_name", h},
-        {"get_problem_name", h},
-        {"get_mat", h},
-        {"get_mat", h, 1, 1},
-        {"mat_elm", h, 1, 1},
-        {"get_nameindex", h, "x", 0},
-        {"get_Ncolumns", h},
-        {"get_no_cols", h},
-        {"get_nonzeros", h},
-        {"get_Norig_columns", h},
-        {"get_Norig_rows", h},
-        {"get_Nrows", h},
-        {"get_no_rows", h},
-        {"get_obj_fn", h},
-        {"get_obj_fun", h},
-        {"get_objective_name", h},
-        {"get_orig_index", h, 1},
-        {"get_origcol_name", h},
-        {"get_origcol_name", h, 1},
-        {"get_origrow_name", h},
-        {"get_origrow_name", h, 1},
-        {"get_rh", h},
-        {"get_rh", h, 0},
-        {"get_rh_range", h},
-        {"get_row", h, 1},
-        {"get_row_name", h},
-        {"get_row_name", h, 1},
-        {"get_row_names", h},
-        {"get_upbo", h},
-        {"get_var_branch", h},
-        {"get_var_priority", h},
-        {"is_add_rowmode", h},
-        {"is_binary", h},
-        {"is_constr_type", h, 1, 1},
-        {"is_free", h},
-        {"is_int", h},
-        {"get_int", h, 3},
-        {"is_maxim", h},
-        {"is_negative", h},
-        {"is_semicont", h},
-        {"is_SOS_var", h},
-        // solving
-        {"solve", h},
-        {"get_constraints", h},
-        {"get_dual_solution", h},
-        {"get_reduced_costs", h},
-        {"get_max_level", h},
-        {"get_objective", h},
-        {"get_primal_solution", h},
-        {"get_sensitivity_obj", h},
-        {"get_sensitivity_objex", h},
-        {"get_sensitivity_rhs", h},
-        {"get_sensitivity_rhsex", h},
-        {"get_solution", h},
-        {"get_solutioncount", h},
-        {"get_status", h},
-        {"get_statustext", h, 2},
-        {"get_total_iter", h},
-        {"get_total_nodes", h},
-        {"get_var_dualresult", h, 1},
-        {"get_var_primalresult", h, 1},
-        {"get_variables", h},
-        {"get_working_objective", h},
-        {"is_feasible", h, point},
-        {"is_feasible", h, point, 1e-6},
-        {"time_elapsed", h},
-        {"unscale", h},
-        // settings with an argument of their own
-        {"get_mip_gap", h, 1},
-        {"set_mip_gap", h, 1, 1e-9},
-    };
-    std::vector<scenario> all;
-    std::set<std::string> called;
-    for (const std::vector<value> &args : calls) {
-        all.push_back(scenario_of(args));
-        called.insert(args[0].text());
+// The values of an example call's arguments, as the command table writes
+// them: h is handle 0, numbers, 'texts', [1 2 3] vectors, [1 1 1; 1 0 2]
+// matrices, ['a'; 'b'] names.
+inline value example_value(const std::string &text) {
+    const std::size_t first = text.find_first_not_of(' '), last = text.find_last_not_of(' ');
+    const std::string item = first == std::string::npos ? "" : text.substr(first, last - first + 1);
+    if (item == "h") return 0.0;
+    if (item.size() >= 2 && item.front() == '\'' && item.back() == '\'') return item.substr(1, item.size() - 2);
+    if (item.empty() || item.front() != '[') return std::stod(item);
+    std::vector<std::string> rows{""};
+    for (char c : item.substr(1, item.size() - 2)) {
+        if (c == ';') rows.emplace_back();
+        else rows.back().push_back(c);
     }
+    if (item.find('\'') != std::string::npos) {
+        std::vector<std::string> names;
+        for (const std::string &row : rows) names.push_back(example_value(row).text());
+        return value::char_rows(names);
+    }
+    std::vector<std::vector<double>> numbers;
+    for (const std::string &row : rows) {
+        numbers.emplace_back();
+        std::istringstream in(row);
+        for (double x; in >> x;) numbers.back().push_back(x);
+    }
+    if (numbers.size() == 1) return numbers[0];
+    std::vector<double> column_major;
+    for (std::size_t j = 0; j < numbers[0].size(); ++j)
+        for (const std::vector<double> &row : numbers) column_major.push_back(row.at(j));
+    return value::reals(static_cast<int>(numbers.size()), static_cast<int>(numbers[0].size()), column_major);
+}
+
+// An example call of command c: its name, then each argument, one named
+// file in the scratch folder.
+inline std::vector<value> example_call(const reference::command &c, const std::string &example) {
+    std::vector<std::string> items;
+    if (example.find_first_not_of(' ') != std::string::npos) {
+        items.emplace_back();
+        bool quoted = false;
+        int depth = 0;
+        for (char ch : example) {
+            quoted ^= ch == '\'';
+            depth += !quoted && ch == '[' ? 1 : !quoted && ch == ']' ? -1 : 0;
+            if (ch == ',' && !quoted && depth == 0) items.emplace_back();
+            else items.back().push_back(ch);
+        }
+    }
+    std::vector<value> args{c.name};
+    for (const std::string &item : items) args.push_back(example_value(item));
+    if (const reference::form *f = reference::form_for(c, items.size()))
+        for (std::size_t k = 0; k < items.size() && !f->any_count; ++k)
+            if (f->arguments[k].name == "file") args[k + 1] = scratch(args[k + 1].text().c_str());
+    return args;
+}
+
+// One valid call of every command: the command table's examples, and for
+// every command without them (the settings), a call of each form with handle
+// 0 and 1 for every number.
+inline std::vector<scenario> every_command() {
+    std::vector<scenario> all;
     for (const reference::command &c : reference::commands()) {
-        if (called.count(c.name)) continue;
+        for (const std::string &example : c.examples) all.push_back(scenario_of(example_call(c, example)));
+        if (!c.examples.empty()) continue;
         for (const reference::form &f : c.forms) {
             std::vector<value> args{c.name};
             for (const reference::argument &a : f.arguments) {
                 if (kind_letter(a) == 'H') args.push_back(0.0);
                 else if (kind_letter(a) == 'S') args.push_back(1.0);
-                else throw std::logic_error(c.name + " takes a " + a.kind + ": give it a call in every_command()");
+                else throw std::logic_error(c.name + " takes a " + a.kind + ": give it an example in the command table");
             }
             all.push_back(scenario_of(args));
         }

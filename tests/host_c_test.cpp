@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "command_reference.h"
 #include "host_c.h"
 #include "reference_host.h"
 
@@ -141,9 +142,7 @@ TEST_F(host_c, a_raise_fails_the_call_and_releases_what_it_made) {
 
     x = call(packed(), 1);
     ASSERT_EQ(x->status, KHOST_RETURNED);
-    EXPECT_EQ(std::string(x->printed, x->printed_length).rfind("kestrix  O-Matrix Interface version 5.1.0.0\n", 0),
-              0u)
-        << x->printed;
+    EXPECT_EQ(std::string(x->printed, x->printed_length).rfind(reference::usage(), 0), 0u) << x->printed;
 }
 
 TEST_F(host_c, packed_values_the_host_does_not_have_fail_before_the_plugin_sees_them) {

@@ -357,17 +357,15 @@ TEST_F(runner, names_on_the_left_ask_for_as_many_results) {
 }
 
 TEST_F(runner, the_print_service_writes_to_standard_output) {
-    const std::string banner =
-        "kestrix  O-Matrix Interface version 5.1.0.0\n"
-        "using lpsolve version 5.5.2.5\n\n"
-        "Usage: [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)\n";
+    const std::string banner = reference::usage();
     EXPECT_EQ(shown("x = 1\nkestrix()\ny = 2\n"), "x = 1\n" + banner + "y = 2\n");
 
+    // Shown as a text: each quote doubled.
+    std::string quoted;
+    for (char c : banner) quoted += c == '\'' ? std::string("''") : std::string(1, c);
     run_result r = run_script("u = kestrix()\n", {"--no-print"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "u = 'kestrix  O-Matrix Interface version 5.1.0.0\n"
-                     "using lpsolve version 5.5.2.5\n\n"
-                     "Usage: [ret1, ret2, ...] = kestrix(''functionname'', arg1, arg2, ...)\n"
+    EXPECT_EQ(r.out, "u = '" + quoted +
                      "\nNo printing capability to command window available.\n"
                          "You need to upgrade to version 5.8 for this feature.'\n");
 }
@@ -398,6 +396,8 @@ TEST_F(runner, help_shows_the_groups_and_the_entry_of_every_command) {
               "  result  type    shape  meaning\n"
               "  h       handle  1x1    the new model's handle, the lowest free one (too large a model: \"make_lp failed\")\n\n"
               "lp_solve: make_lp. Other argument counts: \"make_lp requires 2 arguments.\"\n");
+    // A command's help is the one text every host shows.
+    EXPECT_EQ(shown("help set_int\n"), read_file(fs::path(KESTRIX_TEST_DATA) / "help_set_int.txt"));
     // Several results stand as a matrix of names, as a script writes them.
     EXPECT_NE(shown("help get_solution\n").find("\n    [obj, x, duals, ok] = kestrix('get_solution', h)\n"),
               std::string::npos);

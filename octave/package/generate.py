@@ -8,8 +8,9 @@ defaults, docs/solve-defaults.json (a missing file means lp_solve's own); HELP_T
 kestrix with @GROUPS@ where the command groups go. Into OUT_DIR:
 
     kestrix.m                       the help of kestrix, with the groups
-    kestrix_commands.m              every command, its forms, arguments and
-                                    results, and the constants, as its help
+    kestrix_commands.m              every command's help text, by group, and
+                                    the constants, as its help
+    private/kestrix_command_help.m  each command's help text, by name
     private/kestrix_lp_settings.m   the lp_solve settings kestrix_lp takes by name
     private/kestrix_lp_defaults.m   the settings it makes before the caller's
     private/kestrix_lp_outcomes.m   how each answer of solve ends the solve
@@ -37,63 +38,32 @@ def counted(count, noun):
 
 
 def octave_string(text):
-    return '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+    return '"' + text.replace("\\", "\\\\").replace('"', '\\"').replace("\n", "\\n") + '"'
 
 
 def as_comment(lines):
     return "".join(("## " + line).rstrip() + "\n" for line in lines)
 
 
-def argument_kind(argument):
-    kind = argument["kind"]
-    if kind == "vector" and argument.get("length"):
-        return "vector of " + argument["length"]
-    if kind == "matrix" and argument.get("shape"):
-        return "matrix " + argument["shape"]
-    return kind
-
-
-def form_lines(name, form):
-    arguments = form["arguments"]
-    results = form["results"]
-    # "kestrix ('name'" stays on one line: \0 holds its space through the wrapping.
-    call = "kestrix\0('%s'%s)" % (name, "".join(", " + a["name"] for a in arguments))
-    result_names = [r["name"] for r in results]
-    if form.get("status_result"):
-        result_names.append("status")
-    if len(result_names) == 1:
-        call = result_names[0] + " = " + call
-    elif result_names:
-        call = "[" + ", ".join(result_names) + "] = " + call
-    lines = [line.replace("\0", " ") for line in wrapped(call, " " * 8, " " * 4)]
-    rows = [(a["name"], argument_kind(a), a["meaning"]) for a in arguments]
-    rows += [(r["name"], "%s %s" % (r["type"], r["shape"]), r["meaning"]) for r in results]
-    if form.get("status_result"):
-        rows.append(("status", "flag 1x1", "asked for: lp_solve's answer, 1 done, 0 refused"))
-    name_width = max([len(row[0]) for row in rows] + [0])
-    for argument, kind, meaning in rows:
-        head = "      %-*s  %s: " % (name_width, argument, kind)
-        lines += wrapped(meaning, " " * (8 + name_width), head)
-    return lines
-
-
 def command_lines(command, names):
-    name = command["name"]
+    """A command's help as the reference gives it, indented under its group."""
     alias = command.get("alias_of")
-    if alias:
-        if alias not in names:
-            raise ReferenceError("%s is an alias of %s, which is no command" % (name, alias))
-        return ["  %s: the same command as %s" % (name, alias)]
-    head = "  " + name
-    if command.get("lp_solve"):
-        head += "  (lp_solve's %s)" % command["lp_solve"]
-    lines = [head] + wrapped(command["summary"], " " * 4)
-    forms = command["forms"]
-    for k, form in enumerate(forms):
-        if len(forms) > 1:
-            lines.append("    Form %d of %d:" % (k + 1, len(forms)))
-        lines += form_lines(name, form)
-    return lines
+    if alias and alias not in names:
+        raise ReferenceError("%s is an alias of %s, which is no command" % (command["name"], alias))
+    return ["    " + line if line else "" for line in command["help"].rstrip("\n").split("\n")]
+
+
+def command_help_function(reference):
+    """private/kestrix_command_help.m: each command's help text, as it stands."""
+    lines = ["## The help of each command, as the command reference gives it; \"\" for",
+             "## a name that is no command's.",
+             "function text = kestrix_command_help (name)",
+             "  switch (name)"]
+    for command in reference["commands"]:
+        lines += ["    case %s" % octave_string(command["name"]),
+                  "      text = %s;" % octave_string(command["help"])]
+    lines += ["    otherwise", '      text = "";', "  endswitch", "endfunction"]
+    return "\n".join(lines) + "\n"
 
 
 def commands_help(reference):
@@ -110,12 +80,12 @@ def commands_help(reference):
         "",
         "Every command of kestrix (%d) with its forms, arguments and results, by" % len(commands),
         "group, and the constants. kestrix_commands prints this list;",
-        "kestrix_commands ('NAME') prints the entry of one command.",
+        "kestrix_commands ('NAME') prints the help of one command.",
         "",
         "Each form shows its call; h is a model's handle. A form is chosen by the",
         "number of arguments given. Arguments after h are numbers, vectors and",
-        "texts; vectors and matrices may be sparse. A 'status' result, where a",
-        "form has one, is made only when it is asked for.",
+        "texts; vectors and matrices may be sparse. A result after the first is",
+        "made only when it is asked for.",
         "",
         "Version %s of kestrix." % reference["version"],
     ]
@@ -147,30 +117,18 @@ def commands_help(reference):
 
 KESTRIX_COMMANDS_BODY = """
 function kestrix_commands (name)
-  text = get_help_text ("kestrix_commands");
   if (nargin == 0)
-    printf ("%s", text);
+    printf ("%s", get_help_text ("kestrix_commands"));
     return;
   endif
   if (! ischar (name) || rows (name) > 1)
     error ("kestrix_commands: NAME must be the text of a command's name");
   endif
-  ## An entry starts at its name, indented by two, and ends before the next
-  ## line that is not indented by more. Help text has a blank before each line.
-  lines = regexprep (strsplit (text, "\\n"), "^ ", "");
-  first = [];
-  if (! isempty (regexp (name, '^\\w+$', "once")))
-    first = find (strcmp (lines, ["  " name]) | strncmp (lines, ["  " name "  ("], numel (name) + 4)
-                  | strncmp (lines, ["  " name ": "], numel (name) + 4), 1);
-  endif
-  if (isempty (first))
+  text = kestrix_command_help (name);
+  if (isempty (text))
     error ("kestrix_commands: %s is no command of kestrix", name);
   endif
-  last = first;
-  while (last < numel (lines) && strncmp (lines{last + 1}, "    ", 4))
-    last += 1;
-  endwhile
-  printf ("%s\\n", lines{first:last});
+  printf ("%s", text);
 endfunction
 """
 
@@ -252,6 +210,7 @@ def generate(commands_path, defaults_path, template_path, out_dir):
     files = {
         "kestrix.m": as_comment(help_lines),
         "kestrix_commands.m": as_comment(commands_help(reference)) + KESTRIX_COMMANDS_BODY,
+        "private/kestrix_command_help.m": command_help_function(reference),
         "private/kestrix_lp_settings.m":
             "## The lp_solve settings that kestrix_lp takes by name: each is set_NAME.\n"
             "function names = kestrix_lp_settings ()\n"

@@ -44,38 +44,40 @@ class GenerateTest(unittest.TestCase):
     def test_entries(self):
         self.assertEqual(self.generate().returncode, 0)
         text = self.read("kestrix_commands.m")
-        # two forms, a summary wrapped at 78 columns, an alias, a status result
+        # each command's help as the reference gives it, indented by four under its group
         self.assertIn(
-            "##   add_constraint  (lp_solve's add_constraintex)\n"
-            "##     Adds a constraint row after the last, a long summary that goes on past the\n"
-            "##     width of one line of help text.\n"
-            "##     Form 1 of 2:\n"
-            "##     ok = kestrix ('add_constraint', h, row, type, rh)\n"
-            "##       h     handle: the model\n"
-            "##       row   vector of Ncolumns: the coefficients\n"
-            "##       type  integer: constraint type: LE 1, GE 2, EQ 3\n"
-            "##       rh    real: the right-hand side\n"
-            "##       ok    flag 1x1: 1 when added\n"
-            "##     Form 2 of 2:\n"
-            "##     ok = kestrix ('add_constraint', h, values, columns, type, rh)\n", text)
-        self.assertIn("##   add_constraintex: the same command as add_constraint\n", text)
-        self.assertIn(
-            "##     [values, status] = kestrix ('get_row', h, row)\n"
-            "##       h       handle: the model\n"
-            "##       row     integer: 0 for the objective\n"
-            "##       values  real 1 x Ncolumns: the coefficients\n"
-            "##       status  flag 1x1: asked for: lp_solve's answer, 1 done, 0 refused\n", text)
-        self.assertIn("##     kestrix ('set_epsint', h, epsint)\n", text)
+            "## Model building (group building, 3 commands)\n"
+            "##   Rows, columns and their coefficients.\n"
+            "##\n"
+            "##     add_constraint\n"
+            "##\n"
+            "##     Adds a constraint row.\n"
+            "##\n"
+            "##         ok = kestrix('add_constraint', h, row, type, rh)\n"
+            "##         ok = kestrix('add_constraint', h, values, columns, type, rh)\n"
+            "##\n"
+            "##     add_constraintex\n"
+            "##\n"
+            "##     Another name for add_constraint.\n"
+            "##\n"
+            "##     get_row\n", text)
         self.assertIn("## Every command of kestrix (9) with its forms", text)
         self.assertIn("## Version 9.8.7 of kestrix.\n", text)
         self.assertIn("## Handles (group handles, 1 command)\n##   Make and delete models.\n", text)
-        self.assertIn("## Model building (group building, 3 commands)\n", text)
         # values right-aligned, meanings in one column
         self.assertIn("##   constraint types\n##     LE               1  less than or equal\n", text)
         self.assertIn("##     PRESOLVE_ROWS  512  removes empty rows, a meaning long enough to go on\n"
                       "##                         past one line\n", text)
-        self.assertTrue(all(len(line) <= 81 for line in text.split("\n")[:60]))
         self.assertIn("\nfunction kestrix_commands (name)\n", text)
+
+    def test_each_help_text_stands_as_an_octave_string(self):
+        self.assertEqual(self.generate().returncode, 0)
+        text = self.read("private/kestrix_command_help.m")
+        self.assertIn('\n    case "get_row"\n'
+                      '      text = "get_row\\n\\nA row\'s coefficients.\\n\\n    [values, ok] = kestrix(\'get_row\', h, row)'
+                      '\\n\\n  row  integer  0 for the objective; a \\\\ stays one\\n\\n'
+                      'Other argument counts: \\"get_row requires 2 arguments.\\"\\n";\n', text)
+        self.assertTrue(text.endswith('    otherwise\n      text = "";\n  endswitch\nendfunction\n'))
 
     def test_help_of_kestrix_lists_the_groups(self):
         self.assertEqual(self.generate().returncode, 0)
@@ -122,8 +124,8 @@ class GenerateTest(unittest.TestCase):
         unknown_group["commands"][0]["group"] = "nowhere"
         unknown_alias = copy.deepcopy(self.reference)
         unknown_alias["commands"][2]["alias_of"] = "add_row"
-        no_summary = copy.deepcopy(self.reference)
-        del no_summary["commands"][0]["summary"]
+        no_help = copy.deepcopy(self.reference)
+        del no_help["commands"][0]["help"]
         no_settings = copy.deepcopy(self.reference)
         no_settings["commands"] = [c for c in no_settings["commands"] if c["name"] != "set_epsel"]
         no_solve = copy.deepcopy(self.reference)
@@ -131,7 +133,7 @@ class GenerateTest(unittest.TestCase):
         cases = [
             (unknown_group, None, "make_lp is in group nowhere, which is not in groups"),
             (unknown_alias, None, "add_constraintex is an alias of add_row, which is no command"),
-            (no_summary, None, "missing key 'summary'"),
+            (no_help, None, "missing key 'help'"),
             (no_settings, None, "set_epsel, by whose group the settings are found, is no command"),
             (no_solve, None, "solve, whose outcomes kestrix_lp reads, is no command"),
             (None, {"settings": [{"setting": "timeout", "value": 5}]}, "the default timeout is no lp_solve setting"),

@@ -327,9 +327,8 @@ end
 
 function test_print_service()
   printed = evalc('kestrix()');
-  assert(printed, sprintf(['kestrix  O-Matrix Interface version 5.1.0.0\n' ...
-                           'using lpsolve version 5.5.2.5\n\n' ...
-                           'Usage: [ret1, ret2, ...] = kestrix(''functionname'', arg1, arg2, ...)\n']));
+  reference = jsondecode(fileread(getenv('KESTRIX_COMMANDS_JSON')));
+  assert(printed, sprintf(reference.usage, 5, 5, 2, 5));
 end
 
 % Clearing the MEX file unloads the plug-in with every model: handles

@@ -175,15 +175,20 @@ def constraint_type(value, argument):
     return value
 
 
+# The pairs form a sparse row of add_constraint(ex)'s dense form goes to.
+_CONSTRAINT_PAIRS = {name: _reference.pairs_form(_reference.packaged(), name, 4)
+                     for name in ("add_constraint", "add_constraintex")}
+
+
 def _constraint(name, handle, args):
     # (row, type, rh) or (values, columns, type, rh): the type may be text,
     # and a scipy.sparse row of one row goes in as its values and columns,
-    # the ex command's sparse form.
+    # to the dense form's pairs form.
     if len(args) == 3:
         row, kind, rh = args
         if is_sparse(row):
             values, columns = sparse_row(row, "row")
-            return "add_constraintex", handle, values, columns, constraint_type(kind, "type"), rh
+            return _CONSTRAINT_PAIRS[name], handle, values, columns, constraint_type(kind, "type"), rh
         return name, handle, row, constraint_type(kind, "type"), rh
     if len(args) == 4:
         return name, handle, args[0], args[1], constraint_type(args[2], "type"), args[3]
@@ -271,7 +276,7 @@ def add_commands(cls, reference):
         method.__name__ = name
         method.__qualname__ = f"{cls.__name__}.{name}"
         method.__module__ = cls.__module__
-        method.__doc__ = _reference.command_help(command, method=True)
+        method.__doc__ = command["help"]
         if name in _EXTENDED:
             method.__doc__ += "\n" + _EXTENDED[name] + "\n"
         method.__signature__ = _signature(command)

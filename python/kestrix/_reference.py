@@ -1,6 +1,7 @@
 """The command reference, commands.json, generated from the plug-in's command
-table: which results are integers, lp_solve's constants, and the help texts
-of the commands.
+table: which results are integers, the pairs forms, lp_solve's constants,
+and the help text of each command (under "help"), which the methods show as
+it stands.
 """
 
 import functools
@@ -49,34 +50,15 @@ def solve_endings(reference):
     return {outcome["code"]: (outcome["ending"], outcome["solution"]) for outcome in outcomes}
 
 
-def command_help(command, method=False):
-    """The help text of one command: a line for each form, its summary, then
-    each form's arguments and results. As a method of a model (method=True)
-    the handle is the model itself and is left out."""
-    name = command["name"]
-    forms = [(_arguments(form, command, method), form) for form in command["forms"]]
-    lines = [_form_line(name, arguments, form) for arguments, form in forms]
-    lines += ["", command["summary"]]
-    for arguments, form in forms:
-        lines.append("")
-        if len(forms) > 1:
-            lines.append(_form_line(name, arguments, form) + ":")
-        lines += _described("Arguments", arguments, _argument_kind)
-        results = form["results"]
-        if form["status_result"]:
-            results = results + [{"name": "status", "type": "flag", "shape": "1x1",
-                                  "meaning": "lp_solve's answer: 1 done, 0 refused "
-                                             "(made only when asked for)"}]
-        lines += _described("Results", results, _result_kind)
-        if len(results) > 1:
-            lines.append(f"  nout={len(results)} gives {', '.join(r['name'] for r in results)}; "
-                         f"without nout, {results[0]['name']} alone.")
-    lines.append("")
-    if command["alias_of"]:
-        lines.append(f"Another name of {command['alias_of']}.")
-    if command["lp_solve"]:
-        lines.append(f"Calls lp_solve's {command['lp_solve']}.")
-    return "\n".join(lines).rstrip() + "\n"
+def pairs_form(reference, name, argument_count):
+    """The command whose pairs form takes the vector of name's form of
+    argument_count arguments (the handle included) as values and numbers."""
+    for command in reference["commands"]:
+        if command["name"] == name:
+            for form in command["forms"]:
+                if len(form["arguments"]) == argument_count and form["pairs"]:
+                    return form["pairs"]["command"]
+    raise KeyError(f"{name} has no pairs form of {argument_count} arguments")
 
 
 def command_list(reference):
@@ -91,37 +73,3 @@ def command_list(reference):
             summary = f"another name of {command['alias_of']}" if command["alias_of"] else command["summary"]
             lines.append(f"    {command['name']:24s} {summary}")
     return "\n".join(lines)
-
-
-def _arguments(form, command, method):
-    arguments = form["arguments"]
-    if method and command["needs_handle"]:
-        return arguments[1:]
-    return arguments
-
-
-def _form_line(name, arguments, form):
-    line = f"{name}({', '.join(argument['name'] for argument in arguments)})"
-    if form["results"]:
-        line += " -> " + ", ".join(result["name"] for result in form["results"])
-    return line
-
-
-def _described(title, items, kind):
-    if not items:
-        return []
-    width = max(len(item["name"]) for item in items)
-    return [f"  {title}:"] + [f"    {item['name']:{width}s}  {kind(item)}: {item['meaning']}"
-                              for item in items]
-
-
-def _argument_kind(argument):
-    if argument["kind"] == "vector" and argument.get("length") not in (None, "any"):
-        return f"vector of {argument['length']}"
-    if argument["kind"] == "matrix" and argument.get("shape"):
-        return f"matrix {argument['shape']}"
-    return argument["kind"]
-
-
-def _result_kind(result):
-    return f"{result['type']} {result['shape']}"

@@ -25,53 +25,6 @@ def test_integer_results_are_found_per_form_and_position():
     }
 
 
-def test_the_help_of_a_command_of_two_forms_as_a_method():
-    assert _reference.command_help(command(FIXTURE, "add_constraint"), method=True) == """\
-add_constraint(row, type, rh) -> ok
-add_constraint(values, columns, type, rh) -> ok
-
-Adds a constraint row.
-
-add_constraint(row, type, rh) -> ok:
-  Arguments:
-    row   vector of Ncolumns: the row's coefficients
-    type  integer: constraint type: LE 1, GE 2, EQ 3
-    rh    real: the right-hand side
-  Results:
-    ok  flag 1x1: 1 when added
-
-add_constraint(values, columns, type, rh) -> ok:
-  Arguments:
-    values   vector: the nonzero coefficients
-    columns  vector: their column numbers
-    type     integer: constraint type: LE 1, GE 2, EQ 3
-    rh       real: the right-hand side
-  Results:
-    ok  flag 1x1: 1 when added
-
-Calls lp_solve's add_constraintex.
-"""
-
-
-def test_the_help_of_a_call_keeps_the_handle_and_names_the_status_result_and_alias():
-    assert _reference.command_help(command(FIXTURE, "get_variables")) == """\
-get_variables(h) -> x
-
-The values of the variables.
-
-  Arguments:
-    h  handle: the model
-  Results:
-    x       real Ncolumns x 1: the values
-    status  flag 1x1: lp_solve's answer: 1 done, 0 refused (made only when asked for)
-  nout=2 gives x, status; without nout, x alone.
-
-Calls lp_solve's get_variables.
-"""
-    alias = _reference.command_help(command(FIXTURE, "add_constraintex"), method=True)
-    assert alias.endswith("\nAnother name of add_constraint.\nCalls lp_solve's add_constraintex.\n")
-
-
 def test_the_command_list_goes_by_group():
     assert _reference.command_list(FIXTURE).splitlines()[:5] == [
         "",
@@ -91,9 +44,14 @@ def test_every_command_with_a_handle_is_a_model_method_with_its_help():
         if not entry["needs_handle"]:
             assert method is None, entry["name"]
             continue
-        assert method.__doc__.startswith(_reference.command_help(entry, method=True)), entry["name"]
+        assert method.__doc__.startswith(entry["help"]), entry["name"]
     assert "The type may also be '<=', '>=' or '='" in kestrix.Model.add_constraint.__doc__
     assert str(inspect.signature(kestrix.Model.get_Nrows)) == "(self, /, *, nout=1)"
+
+
+def test_a_method_shows_the_one_help_text_of_its_command():
+    fixture = Path(__file__).resolve().parents[2] / "tests" / "data" / "help_set_int.txt"
+    assert kestrix.Model.set_int.__doc__ == fixture.read_text(encoding="utf-8")
 
 
 def test_the_module_help_lists_every_command_and_the_constants_are_attributes():

@@ -4,7 +4,8 @@
 // results of each form, the lp_solve function it calls and one line on what
 // it does. Dispatch reads the handle flag and the forms' counts and
 // handlers; the command reference (docs/commands.md, docs/commands.json) is
-// written from the whole row.
+// written from the whole row, the groups' texts and the usage text, and the
+// hosts read it there.
 #pragma once
 
 #include <cstddef>
@@ -56,6 +57,21 @@ struct result_spec {
     std::initializer_list<outcome_spec> outcomes = {};  // an outcome code: what each of its values means
 };
 
+// How a host holding a form's one vector (or matrix) argument sparse passes
+// it instead: as the nonzero values and their numbers of another command's
+// pairs form, in the vector's place.
+enum class pair_numbers {
+    none,            // the form has no pairs form
+    columns,         // columns from 1
+    rows,            // rows from 0, 0 the objective
+    matrix_columns,  // a whole matrix: each column's rows from 1, column by column
+};
+
+struct pairs_form {
+    const char *command = nullptr;
+    pair_numbers numbers = pair_numbers::none;
+};
+
 // One way to call a command: the arguments after the handle, in the order
 // they stand; the handler that runs a call with that many; its results and
 // whether a status result follows them (created only when asked for).
@@ -69,9 +85,18 @@ struct form_spec {
     // arguments gets.
     const char *read_order = "";
     bool any_count = false;  // takes any number of arguments, and ignores them
+    pairs_form pairs = {};
 };
 
 enum class command_group { handles, files, building, queries, solving, settings };
+
+// A group's name, title and one line on what its commands do.
+struct group_entry {
+    command_group group;
+    const char *name;
+    const char *title;
+    const char *summary;
+};
 
 struct command_entry {
     const char *name;
@@ -82,11 +107,24 @@ struct command_entry {
     // Chosen by the call's argument count. A call whose count no form has is
     // refused with the count of the last form.
     std::initializer_list<form_spec> forms;
+    // Valid calls, the arguments after the name as a script writes them: h
+    // a model's handle, numbers, 'texts', [1 2 3] vectors, [1 0; 0 1]
+    // matrices, ['a'; 'b'] names; an argument named file names a file in the
+    // folder the calls run in. The calls run on a solved MIP of 2 rows and 3
+    // columns, written as model.lp, model.mps and model.fmps. A form of
+    // numbers alone needs none: 1 for each number is valid.
+    std::initializer_list<const char *> examples = {};
     const char *alias_of = nullptr;  // an alias row: the earlier row it is another name for
 };
 
 extern const command_entry command_table[];
 extern const std::size_t command_count;
+extern const group_entry command_groups[];
+extern const std::size_t group_count;
+
+// What a call without arguments prints: a format taking lp_solve's version
+// as major, minor, release and build.
+extern const char usage_text[];
 
 // The row whose forms serve this one: itself, or the row an alias names.
 const command_entry &serving_row(const command_entry &row);

@@ -23,11 +23,6 @@ namespace {
 bool initialised = false;
 command_index *commands = nullptr;
 
-constexpr char usage_text[] =
-    "kestrix  O-Matrix Interface version 5.1.0.0\n"
-    "using lpsolve version %d.%d.%d.%d\n\n"
-    "Usage: [ret1, ret2, ...] = kestrix('functionname', arg1, arg2, ...)\n";
-
 // Each name finds the row whose forms serve it: its own, or for an alias
 // the row it is another name for.
 void initialise() {

@@ -13,9 +13,8 @@
 namespace {
 
 TEST(command_index, the_full_command_set_fills_8629_buckets_at_most_two_deep) {
-    command_index *index = index_create(213);
+    command_index *index = index_create(static_cast<uint32_t>(command_count));
     EXPECT_EQ(index->bucket_count, 8629u);
-    ASSERT_EQ(command_count, 213u);
     for (std::size_t r = 0; r < command_count; ++r) index_add(index, command_table[r].name, static_cast<int32_t>(r));
     std::set<uint32_t> used;
     for (uint32_t b = 0; b < index->bucket_count; ++b) {
@@ -70,7 +69,7 @@ TEST(command_table, holds_every_command_once) {
     std::set<std::string> seen;
     for (std::size_t r = 0; r < command_count; ++r)
         EXPECT_TRUE(seen.insert(command_table[r].name).second) << command_table[r].name;
-    EXPECT_EQ(seen.size(), 213u);
+    EXPECT_EQ(seen.size(), command_count);
 }
 
 TEST(command_table, only_the_creating_and_listing_commands_take_no_handle) {

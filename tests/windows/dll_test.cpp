@@ -11,6 +11,7 @@
 #define WIN32  // lp_solve's headers choose their Windows call model by it
 #include <lpsolve/lp_lib.h>
 
+#include "command_reference.h"
 #include "test_bridge.h"
 #include "test_support.h"
 
@@ -82,7 +83,9 @@ TEST_F(dll, the_entry_leaves_the_arguments_for_the_caller_to_pop) {
                                    address(&no_raise), 0};
     EXPECT_EQ(bytes_the_entry_pops(host.symbol("kestrix"), arguments), 0);
     ASSERT_EQ(result.type, VT_CHAR);
-    EXPECT_EQ(std::string(static_cast<const char *>(result.data), 44), "kestrix  O-Matrix Interface version 5.1.0.0\n");
+    const std::string usage = reference::usage();
+    ASSERT_GE(static_cast<std::size_t>(result.cols), usage.size());
+    EXPECT_EQ(std::string(static_cast<const char *>(result.data), usage.size()), usage);
     free_value(&result);
 }
 
