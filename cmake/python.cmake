@@ -7,6 +7,8 @@ set(KESTRIX_INSTALL_PYTHONDIR lib/python3/dist-packages CACHE STRING
 file(GLOB kestrix_python_modules CONFIGURE_DEPENDS python/kestrix/*.py)
 install(FILES ${kestrix_python_modules} docs/commands.json docs/solve-defaults.json
   DESTINATION ${KESTRIX_INSTALL_PYTHONDIR}/kestrix COMPONENT python)
+file(GLOB kestrix_batch_modules CONFIGURE_DEPENDS python/kestrix/batch/*.py)
+install(FILES ${kestrix_batch_modules} DESTINATION ${KESTRIX_INSTALL_PYTHONDIR}/kestrix/batch COMPONENT python)
 configure_file(packaging/python/METADATA.in python/METADATA @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/python/METADATA
   DESTINATION ${KESTRIX_INSTALL_PYTHONDIR}/kestrix-${PROJECT_VERSION}.dist-info COMPONENT python)

@@ -3,13 +3,11 @@
 import inspect
 import keyword
 import os
-import sys
-
-import numpy as np
 
 from . import _call, _reference
 from ._call import call
 from ._result import result_of
+from ._values import is_sequence, is_sparse, sparse_row
 
 # lp_solve's CRITICAL verbosity: a model made here reports errors only.
 QUIET = 1
@@ -188,30 +186,6 @@ def _constraint(name, handle, args):
     if len(args) == 4:
         return name, handle, args[0], args[1], constraint_type(args[2], "type"), args[3]
     return (name, handle) + args
-
-
-def sparse_row(row, argument):
-    """The values and columns (from 1) of a scipy.sparse matrix of one row."""
-    if row.shape[0] != 1:
-        raise ValueError(f"{argument}: a sparse row has one row, not {row.shape[0]}")
-    row = row.tocoo()
-    order = np.argsort(row.col, kind="stable")
-    columns, values = row.col[order], row.data[order]
-    if len(columns) > 1 and np.any(columns[1:] == columns[:-1]):  # duplicates add up
-        row = row.tocsr()
-        row.sum_duplicates()
-        columns, values = row.indices, row.data
-    return np.asarray(values, dtype=np.float64), np.asarray(columns, dtype=np.int32) + 1
-
-
-def is_sparse(value):
-    """A scipy.sparse matrix or array (when scipy is in use at all)."""
-    sparse = sys.modules.get("scipy.sparse")
-    return sparse is not None and sparse.issparse(value)
-
-
-def is_sequence(value):
-    return isinstance(value, (list, tuple, np.ndarray))
 
 
 def _format(path, format):

@@ -10,8 +10,9 @@ import numpy as np
 
 from . import _reference
 from ._call import call
-from ._model import Model, is_sequence, is_sparse
+from ._model import Model
 from ._result import INFINITY, result_of
+from ._values import is_sequence, is_sparse
 
 # SciPy's integrality codes: 0 continuous, 1 integer, 2 semi-continuous, 3 semi-integer.
 _INTEGRALITY = (0, 1, 2, 3)
