@@ -9,6 +9,7 @@ array that is passed where it lies.
 """
 
 import ctypes
+import math
 import struct
 import sys
 import weakref
@@ -184,6 +185,15 @@ def _adopt(session, data, count, host_type):
     if host_type == VT_CHAR:
         return memoryview(block).cast("B")
     return np.frombuffer(block, _NUMPY_TYPES[host_type], count)
+
+
+def timeout(seconds, argument):
+    """lp_solve's timeout for a time limit of seconds: whole seconds, rounded up."""
+    if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or not seconds > 0:
+        raise ValueError(f"{argument}: a number of seconds above 0, not {seconds!r}")
+    if seconds == math.inf:
+        raise ValueError(f"{argument}: a finite number of seconds, not inf")
+    return math.ceil(seconds)
 
 
 def sparse_row(row, argument):

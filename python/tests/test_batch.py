@@ -355,6 +355,7 @@ def test_options_reach_every_model(tmp_path):
     (lambda: batch.solve_files("a.lp"), "paths: a list of items, not one str"),
     (lambda: batch.solve_files([], processes=0), "processes: a number of processes from 1, not 0"),
     (lambda: batch.solve_files([], time_limit=0), "time_limit: a number of seconds above 0, not 0"),
+    (lambda: batch.solve_files([], time_limit=float("inf")), "time_limit: a finite number of seconds, not inf"),
     (lambda: batch.map_models(None, []), "build: a function of one parameter set, not NoneType"),
     (lambda: batch.ModelText(b"", "xli"), "format: 'lp', 'mps' or 'freemps', not 'xli'"),
 ])

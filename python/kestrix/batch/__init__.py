@@ -30,6 +30,7 @@ import time
 from .._model import Model
 from .._result import result_of
 from .._solve import _options, solve
+from .._values import timeout
 from .dask_cluster import DaskCluster
 from .process_pool import ProcessPool
 
@@ -167,9 +168,7 @@ def _listed(values, name):
 def _settings(options, time_limit):
     settings = _options(options)
     if time_limit is not None:
-        if isinstance(time_limit, bool) or not isinstance(time_limit, (int, float)) or not time_limit > 0:
-            raise ValueError(f"time_limit: a number of seconds above 0, not {time_limit!r}")
-        settings.append(("timeout", (math.ceil(time_limit),)))
+        settings.append(("timeout", (timeout(time_limit, "time_limit"),)))
     return settings
 
 
