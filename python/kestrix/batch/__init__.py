@@ -27,6 +27,7 @@ import sys
 import tempfile
 import time
 
+from .._call import KestrixError
 from .._model import Model
 from .._result import result_of
 from .._solve import _options, solve
@@ -184,11 +185,17 @@ def run_task(task):
         else:
             build, parameters = payload
             answer = _solve_built(build(parameters), settings)
-    except Exception as error:  # the item's own fault: a file, or the caller's build function
-        answer = dict(status="error", message=f"{type(error).__name__}: {error}")
+    except (Exception, SystemExit, KeyboardInterrupt) as error:  # the item's own: a file, the build function
+        answer = error_answer(error)
     answer["wall_time"] = time.perf_counter() - start
     answer["worker"] = worker_name()
     return answer
+
+
+def error_answer(error):
+    """The answer of an item that raised error."""
+    text = str(error)
+    return dict(status="error", message=f"{type(error).__name__}: {text}" if text else type(error).__name__)
 
 
 def _solve_file(item, format, settings):
@@ -199,7 +206,10 @@ def _solve_file(item, format, settings):
                 file.write(item.data)
             model = Model.read(path, item.format)
     else:
-        model = Model.read(item, format)
+        try:
+            model = Model.read(item, format)
+        except KestrixError as error:
+            raise KestrixError(f"{item}: {error}") from None
     return _solve_model(model, settings)
 
 

@@ -1,6 +1,7 @@
 """The Dask engine of kestrix.batch: the workers of a dask.distributed cluster."""
 
 import os
+import threading
 import time
 import uuid
 
@@ -23,7 +24,10 @@ class DaskCluster:
 
     def __exit__(self, *exception):
         if self.running:
-            self._stop(list(self.running))
+            try:
+                self._stop(list(self.running))
+            except OSError:  # a cluster that the Ctrl-C reached too: its tasks end with it
+                pass
 
     def answers(self, tasks, kill_after):
         from distributed import wait
@@ -76,7 +80,17 @@ class DaskCluster:
             self.running.pop(future, None)
         workers = [address for address, running in processing.items() if keys.intersection(running)]
         if workers:
-            self.client.run(_end_worker_process, workers=workers, wait=False)
+            # Not waited for: a worker already gone (a Ctrl-C reaches a local
+            # cluster's workers too) is not answered before the connection's
+            # timeout, and it is stopped already.
+            threading.Thread(target=_end_worker_processes, args=(self.client, workers), daemon=True).start()
+
+
+def _end_worker_processes(client, workers):
+    try:
+        client.run(_end_worker_process, workers=workers, wait=False, on_error="ignore")
+    except Exception:  # the cluster or the client closed meanwhile: nothing left to stop
+        pass
 
 
 async def _end_worker_process():
