@@ -1,8 +1,10 @@
 """The exact host call, kestrix.call, and the plug-in's loading."""
 
+import contextlib
 import struct
 import sys
 import threading
+import weakref
 
 import numpy as np
 
@@ -23,12 +25,21 @@ _output = None
 _MAX_RESULTS = 2**31 - 1
 # name -> {argument count: positions of its integer results}, from the reference.
 _integers = _reference.integer_results(_reference.packaged())
-# name -> (packed name, its entry of _integers or None): most calls name one
-# of a few commands.
+# The commands that end the model of their handle.
+_ENDING = frozenset(command["name"] for command in _reference.packaged()["commands"]
+                    if "delete_lp" in (command["name"], command["alias_of"]))
+# name -> (packed name, its entry of _integers or None, whether it ends a
+# model): most calls name one of a few commands.
 _names = {}
 # (session, handle) of models let go while a call was being made, deleted
 # by the next call.
 _doomed = []
+# handle -> weak reference to the kestrix.Model that owns it in the loaded
+# plug-in: a model's end by any call, or the plug-in's, marks it closed, so
+# that it never touches the model given its handle next.
+_owners = {}
+# thread -> the texts its calls printed, where it collects them.
+_collected = {}
 _pack_number = _values.NUMBER.pack
 _names_delete = _values.pack("delete_lp", 0, [])
 _FIRST = _host.FIRST.unpack_from
@@ -94,9 +105,9 @@ def call(name, *args, nout=1):
         _check_nout(nout)
     keep = []  # arrays passed where they lie, alive until the call returns
     try:
-        head, integers = _names[name]
+        head, integers, ends = _names[name]
     except (KeyError, TypeError):
-        head, integers = _name(name, keep)
+        head, integers, ends = _name(name, keep)
     parts = [None, head]
     try:
         for value in args:
@@ -127,11 +138,13 @@ def call(name, *args, nout=1):
             results = number
         else:
             results = _values.result(session, *_RESULT(session.exchange, _RESULTS_AT))
+        if ends and not status:
+            _ended(args[0])
     finally:
         _release()
 
     if printed:
-        _write(printed.decode("utf-8", "replace"))
+        _printed(printed.decode("utf-8", "replace"))
     if status:
         if status == _host.RAISED:
             raise KestrixError(message)
@@ -148,11 +161,14 @@ def call(name, *args, nout=1):
 
 
 def _name(name, keep):
+    if type(name) is str and "\0" in name:
+        raise ValueError(f"name: a command name holds no NUL character, not {name!r}")
     head = _values.pack(name, 0, keep)
     integers = _integers.get(name) if type(name) is str else None
+    entry = head, integers, (name in _ENDING if type(name) is str else False)
     if type(name) is str and len(_names) < 1024:
-        _names[name] = head, integers
-    return head, integers
+        _names[name] = entry
+    return entry
 
 
 def _as_integers(results, positions, nout):
@@ -169,10 +185,25 @@ def _integer(result):
     return result.astype(np.int64)
 
 
+def own(handle, model):
+    """Makes model the owner of handle, in the loaded plug-in."""
+    _owners[handle] = weakref.ref(model)
+
+
+def _ended(handle):
+    # Under the lock: the owner of a model just deleted is closed.
+    owner = _owners.pop(float(np.ravel(handle)[0]), None)
+    model = owner and owner()
+    if model is not None:
+        model._handle = None
+
+
 def release_model(session, handle, wait):
     """Deletes the model of handle when the plug-in that made it is still the
     one loaded. Without wait, a model let go while a call is being made (by
     this thread's garbage collector, say) is deleted by the next call."""
+    if session is _session:
+        _owners.pop(handle, None)
     if not _acquire(wait):
         _doomed.append((session, handle))
         return
@@ -209,11 +240,33 @@ def _check_nout(nout):
         raise ValueError(f"nout must be an integer from 0 to {_MAX_RESULTS}")
 
 
-def _write(text):
+@contextlib.contextmanager
+def collected_printing():
+    """Collects the text that this thread's calls print inside the block, in
+    a list of texts, in place of writing it."""
+    thread = threading.get_ident()
+    _collected[thread] = texts = []
+    try:
+        yield texts
+    finally:
+        del _collected[thread]
+
+
+def write_printed(text):
+    """Writes text as the plug-in's printing goes: to set_output's write, else sys.stdout."""
     if _output is not None:
         _output(text)
     elif sys.stdout is not None:
         sys.stdout.write(text)
+
+
+def _printed(text):
+    if _collected:
+        texts = _collected.get(threading.get_ident())
+        if texts is not None:
+            texts.append(text)
+            return
+    write_printed(text)
 
 
 def _load_locked(library):
@@ -223,7 +276,12 @@ def _load_locked(library):
 
 
 def _unload_locked():
-    global _session
+    global _owners, _session
     if _session is not None:
         session, _session = _session, None
         session.close()
+    owners, _owners = _owners, {}
+    for owner in owners.values():
+        model = owner()
+        if model is not None:
+            model._handle = None

@@ -3,13 +3,11 @@
 import inspect
 import keyword
 import os
-import sys
-
-import numpy as np
 
 from . import _call, _reference
-from ._call import call
+from ._call import KestrixError, call
 from ._result import result_of
+from ._values import is_sequence, is_sparse, sparse_row
 
 # lp_solve's CRITICAL verbosity: a model made here reports errors only.
 QUIET = 1
@@ -19,6 +17,10 @@ _FORMATS = {"lp": ("read_lp", "write_lp"), "mps": ("read_mps", "write_mps"),
             "freemps": ("read_freemps", "write_freemps")}
 _SUFFIXES = {".lp": "lp", ".mps": "mps"}
 _CLOSED = "the model is closed"
+# name -> {argument count: positions of lp_solve's true/false answers}.
+_FLAGS = _reference.flag_results(_reference.packaged())
+# lp_solve's IMPORTANT verbosity: where it says why it refused a setting.
+_REASONS = 3
 
 
 class Model:
@@ -26,14 +28,19 @@ class Model:
 
     One lp_solve model, made empty with rows x columns (make_lp) or read from
     a file with Model.read. It owns its handle: close(), the end of a with
-    block or the garbage collector deletes the model.
+    block or the garbage collector deletes the model. Once the model has
+    ended (closed, deleted by delete_lp, or its plug-in unloaded) the Model is
+    closed, and its methods raise ValueError.
 
     Every lp_solve command that works on a model is a method of the same
     name taking the command's arguments after the handle, with the same
     row and column numbers (from 1; row 0 is the objective) and the same
     results as kestrix.call: m.add_constraint([3, 2], '<=', 18),
     m.set_int(2, True), m.solve(), m.get_variables(). Ask for several
-    results with nout=N: obj, x, duals = m.get_solution(nout=3).
+    results with nout=N: obj, x, duals = m.get_solution(nout=3). lp_solve's
+    true and false come back as bool (an array of bool for one per
+    column). A set_ command that lp_solve refuses raises KestrixError with
+    lp_solve's reason ("set_upbo: Column 5 out of range").
     help(kestrix.Model.<command>) shows each command's arguments and results.
 
     A model starts quiet (lp_solve's verbosity 1, errors only); m.set_verbose(4)
@@ -54,6 +61,7 @@ class Model:
         self.solves = 0
         self._session = _call.current_session()
         self._handle = call(command, *args)
+        _call.own(self._handle, self)
 
     @classmethod
     def read(cls, path, format=None, verbose=QUIET):
@@ -62,11 +70,26 @@ class Model:
         Reads a model file. format is 'lp', 'mps' (fixed MPS) or 'freemps'
         (free MPS); without it the suffix chooses: .lp or .mps. verbose is
         lp_solve's verbosity while reading and after (1: errors only, 4:
-        lp_solve's report). A file lp_solve cannot read raises KestrixError.
+        lp_solve's report). A file that is not there, or cannot be opened,
+        raises the OSError of opening it (FileNotFoundError, ...); one lp_solve
+        cannot read raises KestrixError with the reader's message ("syntax
+        error on line 3").
         """
         reader = _FORMATS[_format(path, format)][0]
         model = cls.__new__(cls)
-        model._own(reader, os.fspath(path), verbose)
+        with _call.collected_printing() as texts:
+            try:
+                model._own(reader, os.fspath(path), verbose)
+            except KestrixError as error:
+                refused = error
+            else:
+                refused = None
+        if refused is not None:
+            with open(path, "rb"):  # the system's reason, where there is one
+                pass
+            raise KestrixError(" ".join([str(refused)] + _lines(texts))) from None
+        for text in texts:
+            _call.write_printed(text)
         return model
 
     def write(self, path, format=None):
@@ -151,17 +174,66 @@ class Model:
     # Constraint types as '<=', '>=', '=' beside lp_solve's codes, and rows
     # as scipy.sparse matrices of one row.
     def add_constraint(self, *args, nout=1):
-        return call(*_constraint("add_constraint", self.handle, args), nout=nout)
+        return self._add_constraint("add_constraint", args, nout)
 
     def add_constraintex(self, *args, nout=1):
-        return call(*_constraint("add_constraintex", self.handle, args), nout=nout)
+        return self._add_constraint("add_constraintex", args, nout)
+
+    def _add_constraint(self, name, args, nout):
+        name, _, *args = _constraint(name, self.handle, args)
+        return _flagged(self, name, _FLAGS[name], args, nout)
 
     def set_constr_type(self, *args, nout=1):
         if len(args) == 2:
             args = (args[0], constraint_type(args[1], "type"))
         elif len(args) == 1 and is_sequence(args[0]):
             args = ([constraint_type(t, "types") for t in args[0]],)
-        return call("set_constr_type", self.handle, *args, nout=nout)
+        return _flagged(self, "set_constr_type", _FLAGS["set_constr_type"], args, nout)
+
+
+def _lines(texts):
+    """The lines of text lp_solve printed, stripped, blank ones left out."""
+    return [line.strip() for text in texts for line in text.splitlines() if line.strip()]
+
+
+def _flagged(model, name, flags, args, nout):
+    """The results of command name on model (its arguments after the handle),
+    lp_solve's true and false among them as bool (an array of bool for one
+    per column); a set_ command's false raises KestrixError."""
+    handle = model._handle
+    if handle is None:
+        raise ValueError(_CLOSED)
+    results = call(name, handle, *args, nout=nout)
+    positions = flags.get(len(args) + 1)
+    if positions is None:
+        return results
+    if nout <= 1:
+        if 0 in positions and results is not None:
+            results = results != 0
+        first = results
+    else:
+        results = tuple(result != 0 if k in positions and result is not None else result
+                        for k, result in enumerate(results))
+        first = results[0]
+    if first is False and name.startswith("set_"):
+        raise _refused(model, name, args)
+    return results
+
+
+def _refused(model, name, args):
+    """The KestrixError of a set_ command lp_solve refused, with its reason:
+    lp_solve says it at its IMPORTANT verbosity only, so the command is made
+    once more there (a setting made twice is the same setting)."""
+    handle = model.handle
+    verbosity = call("get_verbose", handle)
+    call("set_verbose", handle, max(verbosity, _REASONS))
+    try:
+        with _call.collected_printing() as texts:
+            call(name, handle, *args)
+    finally:
+        call("set_verbose", handle, verbosity)
+    lines = _lines(texts)
+    return KestrixError("; ".join(lines) if lines else f"{name}: refused by lp_solve, which gave no reason")
 
 
 def constraint_type(value, argument):
@@ -195,30 +267,6 @@ def _constraint(name, handle, args):
     return (name, handle) + args
 
 
-def sparse_row(row, argument):
-    """The values and columns (from 1) of a scipy.sparse matrix of one row."""
-    if row.shape[0] != 1:
-        raise ValueError(f"{argument}: a sparse row has one row, not {row.shape[0]}")
-    row = row.tocoo()
-    order = np.argsort(row.col, kind="stable")
-    columns, values = row.col[order], row.data[order]
-    if len(columns) > 1 and np.any(columns[1:] == columns[:-1]):  # duplicates add up
-        row = row.tocsr()
-        row.sum_duplicates()
-        columns, values = row.indices, row.data
-    return np.asarray(values, dtype=np.float64), np.asarray(columns, dtype=np.int32) + 1
-
-
-def is_sparse(value):
-    """A scipy.sparse matrix or array (when scipy is in use at all)."""
-    sparse = sys.modules.get("scipy.sparse")
-    return sparse is not None and sparse.issparse(value)
-
-
-def is_sequence(value):
-    return isinstance(value, (list, tuple, np.ndarray))
-
-
 def _format(path, format):
     if format is None:
         suffix = os.path.splitext(os.fspath(path))[1].lower()
@@ -250,12 +298,18 @@ def _signature(command):
 
 
 def _command_method(name):
-    def method(self, *args, nout=1):
-        handle = self._handle
-        if handle is None:
-            raise ValueError(_CLOSED)
-        return call(name, handle, *args, nout=nout)
-    return method
+    flags = _FLAGS.get(name)
+    if flags is None:
+        def method(self, *args, nout=1):
+            handle = self._handle
+            if handle is None:
+                raise ValueError(_CLOSED)
+            return call(name, handle, *args, nout=nout)
+        return method
+
+    def flag_method(self, *args, nout=1):
+        return _flagged(self, name, flags, args, nout)
+    return flag_method
 
 
 _EXTENDED = {

@@ -28,12 +28,23 @@ def integer_results(reference):
     """name -> {argument count: positions of the integer results} for every
     command that answers an integer in some form; the count is the form's
     arguments after the command name, the handle included."""
+    return _results_of_types(reference, INTEGER_TYPES)
+
+
+def flag_results(reference):
+    """name -> {argument count: positions of lp_solve's true/false answers},
+    as integer_results, the status a form makes when asked for included."""
+    return _results_of_types(reference, frozenset(("flag",)))
+
+
+def _results_of_types(reference, types):
     table = {}
     for command in reference["commands"]:
         forms = {}
         for form in command["forms"]:
-            positions = frozenset(k for k, result in enumerate(form["results"])
-                                  if result["type"] in INTEGER_TYPES)
+            positions = frozenset(k for k, result in enumerate(form["results"]) if result["type"] in types)
+            if form["status_result"] and "flag" in types:
+                positions |= {len(form["results"])}
             if positions:
                 forms[len(form["arguments"])] = positions
         if forms:

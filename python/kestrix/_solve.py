@@ -3,15 +3,15 @@ linprog and milp take it."""
 
 import functools
 import json
-import math
 from pathlib import Path
 
 import numpy as np
 
 from . import _reference
 from ._call import call
-from ._model import Model, is_sequence, is_sparse
+from ._model import Model
 from ._result import INFINITY, result_of
+from ._values import is_sequence, is_sparse, timeout
 
 # SciPy's integrality codes: 0 continuous, 1 integer, 2 semi-continuous, 3 semi-integer.
 _INTEGRALITY = (0, 1, 2, 3)
@@ -69,9 +69,7 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
         raise ValueError(f"sense: 'min' or 'max', not {sense!r}")
     settings = _options(options)
     if time_limit is not None:
-        if not isinstance(time_limit, (int, float)) or not time_limit > 0:
-            raise ValueError(f"time_limit: a number of seconds above 0, not {time_limit!r}")
-        settings.append(("timeout", (math.ceil(time_limit),)))
+        settings.append(("timeout", (timeout(time_limit, "time_limit"),)))
 
     m = ub.rows + eq.rows
     model = Model(m, 0)
@@ -177,6 +175,11 @@ def _numbers(value, name):
         raise TypeError(f"{name}: complex numbers are not taken")
     if array.dtype.kind == "O" and array.ndim > 0 and any(is_sequence(v) for v in array.ravel()):
         raise ValueError(f"{name}: a ragged list: its rows differ in length")
+    if array.dtype.kind == "O" and _kind_of(array) == "object":  # ints beyond int64
+        try:
+            array = array.astype(np.float64)
+        except OverflowError:
+            raise ValueError(f"{name}: an int too large for a double") from None
     if array.dtype.kind not in "biuf":
         raise TypeError(f"{name}: numbers only, not {_kind_of(array)}")
     return array.astype(np.float64, copy=False)
@@ -307,6 +310,8 @@ def _bound(values, n, none):
     except ValueError:
         raise ValueError(f"bounds: one bound for each of the {n} variables") from None
     try:
+        if any(isinstance(v, (str, bytes)) for v in items):  # which NumPy would read as numbers
+            raise TypeError
         array = np.array([none if v is None else v for v in items], dtype=np.float64)
     except (TypeError, ValueError):
         raise TypeError("bounds: numbers or None only") from None

@@ -9,7 +9,9 @@ array that is passed where it lies.
 """
 
 import ctypes
+import math
 import struct
+import sys
 import weakref
 
 import numpy as np
@@ -183,3 +185,36 @@ def _adopt(session, data, count, host_type):
     if host_type == VT_CHAR:
         return memoryview(block).cast("B")
     return np.frombuffer(block, _NUMPY_TYPES[host_type], count)
+
+
+def timeout(seconds, argument):
+    """lp_solve's timeout for a time limit of seconds: whole seconds, rounded up."""
+    if isinstance(seconds, bool) or not isinstance(seconds, (int, float)) or not seconds > 0:
+        raise ValueError(f"{argument}: a number of seconds above 0, not {seconds!r}")
+    if seconds == math.inf:
+        raise ValueError(f"{argument}: a finite number of seconds, not inf")
+    return math.ceil(seconds)
+
+
+def sparse_row(row, argument):
+    """The values and columns (from 1) of a scipy.sparse matrix of one row."""
+    if row.shape[0] != 1:
+        raise ValueError(f"{argument}: a sparse row has one row, not {row.shape[0]}")
+    row = row.tocoo()
+    order = np.argsort(row.col, kind="stable")
+    columns, values = row.col[order], row.data[order]
+    if len(columns) > 1 and np.any(columns[1:] == columns[:-1]):  # duplicates add up
+        row = row.tocsr()
+        row.sum_duplicates()
+        columns, values = row.indices, row.data
+    return np.asarray(values, dtype=np.float64), np.asarray(columns, dtype=np.int32) + 1
+
+
+def is_sparse(value):
+    """A scipy.sparse matrix or array (when scipy is in use at all)."""
+    sparse = sys.modules.get("scipy.sparse")
+    return sparse is not None and sparse.issparse(value)
+
+
+def is_sequence(value):
+    return isinstance(value, (list, tuple, np.ndarray))

@@ -32,7 +32,7 @@ def main():
         try:
             answer = batch.run_task(cloudpickle.loads(task))
         except Exception as error:  # a build function or parameters this process cannot load
-            answer = dict(status="error", message=f"{type(error).__name__}: {error}", worker=batch.worker_name())
+            answer = dict(batch.error_answer(error), worker=batch.worker_name())
         answers.send_bytes(cloudpickle.dumps(answer))
 
 

@@ -297,6 +297,31 @@ def test_ctrl_c_stops_dask_s_tasks_and_returns_what_finished(client, tmp_path):
     client.wait_for_workers(WORKERS, timeout=30)
 
 
+def test_ctrl_c_that_reached_dask_s_workers_too_returns_what_finished(tmp_path):
+    # A terminal's Ctrl-C reaches every process of its group: the workers of
+    # a LocalCluster the script started are gone, before the scheduler knows,
+    # when the batch stops them.
+    with dask.config.set({"distributed.logging.distributed": "critical"}):
+        cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                                           dashboard_address="127.0.0.1:0")
+        with cluster, distributed.Client(cluster) as client:
+            workers = [psutil.Process(pid) for pid in client.run(os.getpid).values()]
+            last = tmp_path / "last"
+
+            def ctrl_c_everywhere():
+                while not last.exists():
+                    time.sleep(0.05)
+                for worker in workers:
+                    worker.kill()
+                os.kill(os.getpid(), signal.SIGINT)
+
+            timer = threading.Thread(target=ctrl_c_everywhere)
+            timer.start()
+            results = batch.map_models(lambda p: sleeps(*p), [(0,), (60,), (60, last)], client=client)
+            timer.join()
+    assert [r.status for r in results] == ["optimal", "interrupted", "interrupted"]
+
+
 def test_results_stream_as_they_finish(tmp_path):
     # Item 0 answers once the caller has item 1's answer in hand.
     seen = tmp_path / "seen"
@@ -314,14 +339,16 @@ SOS_CRASH = "/usr/share/coin/Data/Sample/spec_sections.mps"
 
 def test_errors_of_an_item_are_its_own(tmp_path):
     (tmp_path / "bad.lp").write_text("max: 3x + ;\n")
-    results = batch.solve_files([tmp_path / "bad.lp", tmp_path / "missing.lp", tmp_path / "model.txt", SOS_CRASH],
-                                processes=2)
+    bad = batch.ModelText(b"max: 3x;\nc1: x <= ;\n", "lp")
+    results = batch.solve_files([tmp_path / "bad.lp", bad, tmp_path / "missing.lp", tmp_path / "model.txt",
+                                 SOS_CRASH], processes=2)
     assert [(r.status, r.message, r.attempts) for r in results] == [
-        ("error", "KestrixError: read_LP can't read file.", 1),
-        ("error", "KestrixError: read_LP can't read file.", 1),
+        ("error", f"KestrixError: {tmp_path / 'bad.lp'}: read_LP can't read file. syntax error on line 1", 1),
+        ("error", "KestrixError: read_LP can't read file. syntax error on line 2", 1),
+        ("error", f"FileNotFoundError: [Errno 2] No such file or directory: {str(tmp_path / 'missing.lp')!r}", 1),
         ("error", f"ValueError: format: cannot tell the format of {os.fspath(tmp_path / 'model.txt')!r} "
                   "from its suffix; give format='lp', 'mps' or 'freemps'", 1),
-        ("error", "KestrixError: read_MPS can't read file.", 1),
+        ("error", f"KestrixError: {SOS_CRASH}: read_MPS can't read file.", 1),
     ]
     results = batch.map_models(lambda k: [1, 2] if k else 1 / k, [0, 1], processes=1)
     assert [(r.status, r.message) for r in results] == [
@@ -337,6 +364,23 @@ def test_errors_of_an_item_are_its_own(tmp_path):
     finally:
         del sys.modules["only_here"]
     assert [(r.status, r.message) for r in results] == [("error", "ModuleNotFoundError: No module named 'only_here'")]
+
+
+def leaves(k):
+    """Model k, or for 0 and 1 the exits of a build function that are no Exception."""
+    if k == 0:
+        sys.exit(3)
+    if k == 1:
+        raise KeyboardInterrupt
+    return generated(k)
+
+
+@pytest.mark.parametrize("engine", ["pool", "dask"])
+def test_a_build_that_exits_is_reported_as_what_it_did(engine, request):
+    results = batch.map_models(leaves, range(3), **on(engine, request))
+    assert [(r.status, r.message, r.attempts) for r in results] == [
+        ("error", "SystemExit: 3", 1), ("error", "KeyboardInterrupt", 1),
+        ("optimal", kestrix.solve(**generated(2)).message, 1)]
 
 
 def test_options_reach_every_model(tmp_path):
@@ -355,6 +399,7 @@ def test_options_reach_every_model(tmp_path):
     (lambda: batch.solve_files("a.lp"), "paths: a list of items, not one str"),
     (lambda: batch.solve_files([], processes=0), "processes: a number of processes from 1, not 0"),
     (lambda: batch.solve_files([], time_limit=0), "time_limit: a number of seconds above 0, not 0"),
+    (lambda: batch.solve_files([], time_limit=float("inf")), "time_limit: a finite number of seconds, not inf"),
     (lambda: batch.map_models(None, []), "build: a function of one parameter set, not NoneType"),
     (lambda: batch.ModelText(b"", "xli"), "format: 'lp', 'mps' or 'freemps', not 'xli'"),
 ])

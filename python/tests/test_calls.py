@@ -95,6 +95,15 @@ def test_values_python_cannot_pass_fail_before_the_call(value, error, message):
     assert kestrix.call("print_handle") == 0.0  # the plug-in was not called
 
 
+def test_a_command_name_with_a_nul_is_refused_before_the_call():
+    # The plug-in reads a name up to its first NUL: "get_N\0rows" would be get_N.
+    kestrix.call("make_lp", 0, 0)
+    with pytest.raises(ValueError) as caught:
+        kestrix.call("make_lp\0", 0, 0)
+    assert str(caught.value) == "name: a command name holds no NUL character, not 'make_lp\\x00'"
+    assert kestrix.call("print_handle") == 0.0  # one model: the plug-in was not called
+
+
 def test_a_large_result_is_an_array_of_its_own_that_outlives_the_plugin():
     # 400 x 400 doubles, beyond the host's arena: the array takes over its block.
     h = kestrix.call("make_lp", 400, 400)

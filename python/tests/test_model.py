@@ -61,8 +61,33 @@ def test_a_model_of_an_unloaded_plugin_leaves_the_new_ones_alone():
     kestrix.unload()
     new = kestrix.Model()
     assert new.handle == 0
+    assert repr(old) == "<kestrix.Model, closed>"
+    with pytest.raises(ValueError, match="^the model is closed$"):
+        old.set_upbo(1, 5)
     old.close()
     assert handles() == [0]
+
+
+@pytest.mark.parametrize("end", [
+    lambda m: m.delete_lp(),
+    lambda m: m.free_lp(),
+    lambda m: m.call("delete_lp"),
+    lambda m: call("free_lp", np.float32(m.handle)),
+    lambda m: kestrix.load(),
+], ids=["delete_lp", "free_lp", "m.call", "kestrix.call", "load"])
+def test_every_end_of_a_model_closes_its_model(end):
+    # The next model takes the freed handle: the ended Model must never
+    # touch it, by its methods or by its collection.
+    m = kestrix.Model(1, 1)
+    end(m)
+    other = kestrix.Model(2, 2)
+    assert other.handle == 0
+    assert repr(m) == "<kestrix.Model, closed>"
+    with pytest.raises(ValueError, match="^the model is closed$"):
+        m.get_Nrows()
+    del m
+    gc.collect()
+    assert (other.rows, handles()) == (2, [0])
 
 
 def test_methods_are_the_commands_with_constraint_types_by_name():
@@ -102,6 +127,37 @@ def test_a_sparse_row_goes_in_as_its_values_and_columns(row):
     np.testing.assert_array_equal(m.get_rh(), [0, 7, 1])
     with pytest.raises(ValueError, match="^row: a sparse row has one row, not 2$"):
         m.add_constraint(sp.csr_matrix(np.ones((2, 4))), "<=", 1)
+
+
+def test_lp_solve_s_true_and_false_are_bools():
+    m = production()
+    answers = [m.is_maxim(), m.set_upbo(1, 4), m.add_constraint([1, 1], ">=", 1), m.set_constr_type(4, "<="),
+               m.is_negative(2), m.is_int(1)]
+    assert answers == [True, True, True, True, False, False]
+    assert all(type(answer) is bool for answer in answers)
+    m.set_int(2, True)
+    flags = m.is_int()
+    assert flags.dtype == bool and flags.tolist() == [False, True]
+    m.solve()
+    values, status = m.get_variables(nout=2)
+    assert status is True
+    np.testing.assert_array_equal(values, [0.0, 1.0])  # with x + y <= 1 and y integer
+    assert call("is_maxim", m.handle) == 1.0  # the raw call keeps lp_solve's numbers
+
+
+@pytest.mark.parametrize("refused, message", [
+    (lambda m: m.set_upbo(5, 3), "set_upbo: Column 5 out of range"),
+    (lambda m: m.set_int(3, True), "set_int: Column 3 out of range"),
+    (lambda m: m.set_constr_type(7, "<="), "set_constr_type: Row 7 out of range"),
+    (lambda m: m.set_outputfile("/nonexistent/folder/log"),
+     "set_outputfile: refused by lp_solve, which gave no reason"),
+], ids=["set_upbo", "set_int", "set_constr_type", "no reason"])
+def test_a_refused_setter_raises_lp_solve_s_reason(printed, refused, message):
+    m = production()
+    with pytest.raises(kestrix.KestrixError) as caught:
+        refused(m)
+    assert str(caught.value) == message
+    assert (m.get_verbose(), printed) == (1, [])  # asked at a verbosity of its own, and not printed
 
 
 def test_properties_and_repr_tell_the_size_name_and_objective():
@@ -145,12 +201,19 @@ def test_files_that_cannot_be_read_or_written_raise(tmp_path, printed):
     with pytest.raises(OSError) as caught:
         m.write(missing)
     assert str(caught.value) == f"lp_solve could not write {str(missing)!r}"
-    with pytest.raises(kestrix.KestrixError, match=r"^read_LP can't read file\.$"):
+    with pytest.raises(FileNotFoundError) as caught:
         kestrix.Model.read(missing)
-    (tmp_path / "bad.lp").write_text("max: 3x + ;\n")
-    with pytest.raises(kestrix.KestrixError, match=r"^read_LP can't read file\.$"):
+    assert str(caught.value) == f"[Errno 2] No such file or directory: {str(missing)!r}"
+    with pytest.raises(IsADirectoryError):
+        kestrix.Model.read(tmp_path, "lp")
+    (tmp_path / "bad.lp").write_text("max: 3x + 2y;\nc1: x <= 4;\nc2: x + ;\n")
+    with pytest.raises(kestrix.KestrixError) as caught:
         kestrix.Model.read(tmp_path / "bad.lp")
-    assert handles() == [0]
+    assert str(caught.value) == "read_LP can't read file. syntax error on line 3"
+    assert (handles(), printed) == ([0], [])  # the reader's message is the error's, not printed too
+    (tmp_path / "warned.lp").write_text("max: 3x;\nc1: x <= 4;\nint y;\n")
+    kestrix.Model.read(tmp_path / "warned.lp", verbose=4).close()
+    assert printed == ["Unknown variable y declared integer, ignored on line 3\n"]  # a read that succeeds prints
 
 
 def test_a_model_is_quiet_unless_asked(printed):

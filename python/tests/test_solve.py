@@ -242,6 +242,9 @@ def test_each_answer_of_solve_takes_its_status_and_a_solution_only_where_lp_solv
     (dict(c=[1, 1], A_eq=[[1, 1]]), ValueError, "b_eq: needed with A_eq"),
     (dict(c=[1, 1], bounds=[(0, 1)] * 3), ValueError, "bounds: one (low, high) pair or 2, not an array of shape (3, 2)"),
     (dict(c=[1, 1], bounds=[(0, "a"), (0, 1)]), TypeError, "bounds: numbers or None only"),
+    (dict(c=[1, 1], bounds=[("0", "5"), (0, 1)]), TypeError, "bounds: numbers or None only"),
+    (dict(c=[1, 1], bounds=(0, b"5")), TypeError, "bounds: numbers or None only"),
+    (dict(c=[10**400, 1]), ValueError, "c: an int too large for a double"),
     (dict(c=[1, 1], bounds=[(0, np.nan), (0, 1)]), ValueError, "bounds: holds NaN"),
     (dict(c=[1, 1], bounds=Bounds([0, 0, 0], 1)), ValueError, "bounds: one bound for each of the 2 variables"),
     (dict(c=[1, 1], integrality=[1, 4]), ValueError,
@@ -256,11 +259,19 @@ def test_each_answer_of_solve_takes_its_status_and_a_solution_only_where_lp_solv
     (dict(c=[1, 1], sense="maximize"), ValueError, "sense: 'min' or 'max', not 'maximize'"),
     (dict(c=[1, 1], options=[("epsint", 1)]), TypeError, "options: a dict of lp_solve settings, not a list"),
     (dict(c=[1, 1], time_limit=0), ValueError, "time_limit: a number of seconds above 0, not 0"),
+    (dict(c=[1, 1], time_limit=float("inf")), ValueError, "time_limit: a finite number of seconds, not inf"),
 ])
 def test_what_solve_refuses_itself_names_the_argument(problem, error, message):
     with pytest.raises(error) as caught:
         kestrix.solve(**problem)
     assert type(caught.value) is error and str(caught.value) == message
+
+
+def test_ints_beyond_int64_are_numbers_like_any_other():
+    # NumPy keeps 2**70 as an object; it is a double like 1.18e21.
+    big = kestrix.solve([2**70, 1], A_ub=[[-1, -1]], b_ub=[-1])
+    assert (big.status, big.fun) == (0, 1.0)
+    np.testing.assert_array_equal(big.x, [0.0, 1.0])
 
 
 def test_an_unknown_setting_is_named_and_the_plugins_refusals_come_through():

@@ -22,19 +22,18 @@ worker stopped; Ctrl-C stops the workers and returns what finished.
 
 import math
 import os
-import selectors
-import signal
 import socket
-import subprocess
 import sys
 import tempfile
 import time
-import uuid
-from multiprocessing.connection import Connection
 
-from ._model import Model
-from ._result import result_of
-from ._solve import _options, solve
+from .._call import KestrixError
+from .._model import Model
+from .._result import result_of
+from .._solve import _options, solve
+from .._values import timeout
+from .dask_cluster import DaskCluster
+from .process_pool import ProcessPool
 
 # An item that has not answered this long after its time limit (lp_solve's
 # own timeout stops a solve at the limit) has its worker stopped.
@@ -170,9 +169,7 @@ def _listed(values, name):
 def _settings(options, time_limit):
     settings = _options(options)
     if time_limit is not None:
-        if isinstance(time_limit, bool) or not isinstance(time_limit, (int, float)) or not time_limit > 0:
-            raise ValueError(f"time_limit: a number of seconds above 0, not {time_limit!r}")
-        settings.append(("timeout", (math.ceil(time_limit),)))
+        settings.append(("timeout", (timeout(time_limit, "time_limit"),)))
     return settings
 
 
@@ -188,11 +185,17 @@ def run_task(task):
         else:
             build, parameters = payload
             answer = _solve_built(build(parameters), settings)
-    except Exception as error:  # the item's own fault: a file, or the caller's build function
-        answer = dict(status="error", message=f"{type(error).__name__}: {error}")
+    except (Exception, SystemExit, KeyboardInterrupt) as error:  # the item's own: a file, the build function
+        answer = error_answer(error)
     answer["wall_time"] = time.perf_counter() - start
     answer["worker"] = worker_name()
     return answer
+
+
+def error_answer(error):
+    """The answer of an item that raised error."""
+    text = str(error)
+    return dict(status="error", message=f"{type(error).__name__}: {text}" if text else type(error).__name__)
 
 
 def _solve_file(item, format, settings):
@@ -203,7 +206,10 @@ def _solve_file(item, format, settings):
                 file.write(item.data)
             model = Model.read(path, item.format)
     else:
-        model = Model.read(item, format)
+        try:
+            model = Model.read(item, format)
+        except KestrixError as error:
+            raise KestrixError(f"{item}: {error}") from None
     return _solve_model(model, settings)
 
 
@@ -260,11 +266,11 @@ def _run(tasks, items, time_limit, client, processes, progress, stream):
             processes = len(os.sched_getaffinity(0))
         if isinstance(processes, bool) or not isinstance(processes, int) or processes < 1:
             raise ValueError(f"processes: a number of processes from 1, not {processes!r}")
-        engine = _Pool(min(processes, max(len(tasks), 1)))
+        engine = ProcessPool(min(processes, max(len(tasks), 1)))
     else:
         if processes is not None:
             raise ValueError("processes: the cluster of client= decides its workers")
-        engine = _Dask(client)
+        engine = DaskCluster(client, run_task)
     kill_after = None if time_limit is None else math.ceil(time_limit) + GRACE
     finished = _finished(engine, tasks, items, kill_after, _bar(progress, len(tasks)))
     if stream:
@@ -292,6 +298,8 @@ def _finished(engine, tasks, items, kill_after, bar):
         with engine:
             for index, answer, attempts in engine.answers(tasks, kill_after):
                 done.add(index)
+                if answer["status"] == "time limit":
+                    answer["message"] = f"stopped with its worker: no answer {kill_after:g} s after it started"
                 if bar is not None:
                     bar.update()
                 yield ItemResult(index, items[index], attempts=attempts, **answer)
@@ -304,206 +312,3 @@ def _finished(engine, tasks, items, kill_after, bar):
             bar.close()
 
 
-def _time_limit_answer(kill_after, worker=None):
-    return dict(status="time limit", worker=worker,
-                message=f"stopped with its worker: no answer {kill_after:g} s after it started")
-
-
-def _died_answer(worker):
-    return dict(status="worker died", worker=worker.name,
-                message=f"the worker died ({worker.how_it_ended()}) on each of its 2 attempts")
-
-
-class _Pool:
-    """A local pool of worker processes (python -m kestrix._worker), one
-    task each at a time. A worker that dies is replaced, and its task given
-    once more to the new one."""
-
-    def __init__(self, size):
-        self.size = size
-        self.workers = []
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        for worker in self.workers:
-            worker.stop()
-        self.workers = []
-
-    def answers(self, tasks, kill_after):
-        waiting = list(range(len(tasks)))[::-1]  # popped from the end: in order
-        attempts = [0] * len(tasks)
-        selector = selectors.DefaultSelector()
-        try:
-            for _ in range(min(self.size, len(tasks))):
-                self.workers.append(_Worker())
-            idle = list(self.workers)
-            while waiting or len(idle) < len(self.workers):
-                while waiting and idle:
-                    worker, index = idle.pop(), waiting.pop()
-                    attempts[index] += 1
-                    worker.start(index, tasks[index])
-                    selector.register(worker.answers.fileno(), selectors.EVENT_READ, worker)
-                now = time.monotonic()
-                deadlines = [w.started + kill_after for w in self.workers if w.index is not None] \
-                    if kill_after is not None else []
-                timeout = max(0.0, min(deadlines) - now) if deadlines else None
-                for key, _ in selector.select(timeout):
-                    worker = key.data
-                    selector.unregister(key.fd)
-                    index = worker.index
-                    answer = worker.answer()
-                    if answer is not None:
-                        idle.append(worker)
-                        yield index, answer, attempts[index]
-                        continue
-                    fresh = self._replace(worker)
-                    if attempts[index] < 2:
-                        waiting.append(index)  # next, on the fresh worker
-                        idle.append(fresh)
-                    else:
-                        idle.append(fresh)
-                        yield index, _died_answer(worker), attempts[index]
-                if kill_after is not None:
-                    now = time.monotonic()
-                    for worker in [w for w in self.workers if w.index is not None
-                                   and now >= w.started + kill_after]:
-                        selector.unregister(worker.answers.fileno())
-                        index = worker.index
-                        idle.append(self._replace(worker))
-                        yield index, _time_limit_answer(kill_after, worker.name), attempts[index]
-        finally:
-            selector.close()
-
-    def _replace(self, worker):
-        worker.stop()
-        fresh = _Worker()
-        self.workers[self.workers.index(worker)] = fresh
-        return fresh
-
-
-class _Worker:
-    """One worker process and the task it runs (index None when idle)."""
-
-    def __init__(self):
-        environment = dict(os.environ)
-        environment["PYTHONPATH"] = os.pathsep.join(p for p in sys.path if p)
-        self.process = subprocess.Popen([sys.executable, "-m", "kestrix._worker"], stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, env=environment, start_new_session=True)
-        self.tasks = Connection(os.dup(self.process.stdin.fileno()), readable=False)
-        self.answers = Connection(os.dup(self.process.stdout.fileno()), writable=False)
-        self.process.stdin.close()
-        self.process.stdout.close()
-        self.name = f"{socket.gethostname()}:{self.process.pid}"
-        self.index = None
-        self.started = None
-
-    def start(self, index, task):
-        import cloudpickle
-        self.index, self.started = index, time.monotonic()
-        try:
-            self.tasks.send_bytes(cloudpickle.dumps(task))
-        except (BrokenPipeError, ConnectionResetError):
-            pass  # it died before: its answer reads as the end of its output
-
-    def answer(self):
-        """The answer of its task, or None when the worker died first."""
-        import cloudpickle
-        try:
-            answer = cloudpickle.loads(self.answers.recv_bytes())
-        except (EOFError, OSError):
-            return None
-        self.index = None
-        return answer
-
-    def how_it_ended(self):
-        code = self.process.wait()
-        if code < 0:
-            return f"signal {-code}, {signal.Signals(-code).name}"
-        return f"exit status {code}"
-
-    def stop(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-        self.tasks.close()
-        self.answers.close()
-
-
-class _Dask:
-    """The items as tasks of a Dask cluster, no more at once than its
-    threads. A worker that dies is the scheduler's to replace (its nanny
-    restarts it) and the task is run again as many times as the scheduler's
-    distributed.scheduler.allowed-failures allows; an item past its time
-    limit, or running at Ctrl-C, has its task cancelled and its worker
-    process stopped."""
-
-    def __init__(self, client):
-        self.client = client
-        self.running = {}
-
-    def __enter__(self):
-        return self
-
-    def __exit__(self, *exception):
-        if self.running:
-            self._stop(list(self.running))
-
-    def answers(self, tasks, kill_after):
-        from distributed import wait
-        from distributed.scheduler import KilledWorker
-        batch = uuid.uuid4().hex
-        waiting = list(range(len(tasks)))[::-1]
-        slots = max(sum(self.client.nthreads().values()), 1)
-        while waiting or self.running:
-            while waiting and len(self.running) < slots:
-                index = waiting.pop()
-                future = self.client.submit(run_task, tasks[index], key=f"kestrix-batch-{batch}-{index}",
-                                            pure=False)
-                self.running[future] = (index, time.monotonic())
-            timeout = None
-            if kill_after is not None:
-                timeout = max(0.0, min(started for _, started in self.running.values()) + kill_after
-                              - time.monotonic())
-            try:
-                finished = wait(list(self.running), timeout=timeout, return_when="FIRST_COMPLETED").done
-            except TimeoutError:
-                finished = ()
-            for future in finished:
-                index, _ = self.running.pop(future)
-                try:
-                    answer = future.result()  # made again if its worker died since it finished
-                except KilledWorker as error:
-                    tries = error.allowed_failures + 1
-                    yield index, dict(status="worker died",
-                                      message=f"the worker died on each of its {tries} attempts"), tries
-                except Exception as error:  # what the cluster could not do with it (pickling, say)
-                    yield index, dict(status="error", message=f"{type(error).__name__}: {error}"), 1
-                else:
-                    yield index, answer, 1
-            if kill_after is not None:
-                now = time.monotonic()
-                late = [f for f, (_, started) in self.running.items() if now >= started + kill_after]
-                if late:
-                    indices = [self.running[f][0] for f in late]
-                    self._stop(late)
-                    for index in indices:
-                        yield index, _time_limit_answer(kill_after), 1
-
-    def _stop(self, futures):
-        # Cancelled first, so that the scheduler does not run them again
-        # when their workers die.
-        keys = {f.key for f in futures}
-        processing = self.client.processing()
-        self.client.cancel(futures, force=True)
-        for future in futures:
-            self.running.pop(future, None)
-        workers = [address for address, running in processing.items() if keys.intersection(running)]
-        if workers:
-            self.client.run(_end_worker_process, workers=workers, wait=False)
-
-
-async def _end_worker_process():
-    # Run on a Dask worker's event loop, beside the task thread it ends.
-    os._exit(1)
