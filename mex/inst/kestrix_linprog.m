@@ -116,10 +116,11 @@ function lambda = multipliers (p, duals)
   m = m1 + rows (p.Aeq);
   y = duals(1:m);
   reduced = p.f - full ([p.A; p.Aeq]' * y);
-  lambda.ineqlin = -y(1:m1);
-  lambda.eqlin = -y(m1+1:m);
-  lambda.lower = max (reduced, 0);
-  lambda.upper = max (-reduced, 0);
+  ## (+ 0 makes a negated zero 0, not -0)
+  lambda.ineqlin = -y(1:m1) + 0;
+  lambda.eqlin = -y(m1+1:m) + 0;
+  lambda.lower = max (reduced, 0) + 0;
+  lambda.upper = max (-reduced, 0) + 0;
 endfunction
 
 ## MATLAB's documented examples, with their printed answers.
