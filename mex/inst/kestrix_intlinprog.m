@@ -239,6 +239,7 @@ endfunction
 ## Stopped by MaxTime (lp_solve counts whole seconds) on four weighted sums
 ## of 40 binaries, each at the sum of a known point's weights: without x0
 ## nothing is found in the second; with that point as x0 it is the answer.
+## (lp_solve searches such a market split for many seconds.)
 %!test
 %! seed = 1;
 %! W = zeros (4, 40);
@@ -259,6 +260,16 @@ endfunction
 %! ## a point outside the constraints is not taken
 %! [x, ~, exitflag] = kestrix_intlinprog (args{:}, 1 - known, options);
 %! assert ({x, exitflag}, {[], 0});
+%! ## with slacks s - t on the rows, at half their totals, lp_solve stops at
+%! ## a point; the bound is the relaxation's, 0
+%! [x, fval, exitflag, output] = kestrix_intlinprog ([zeros(40, 1); ones(8, 1)], 1:40, [], [], ...
+%!                                                   [W, eye(4), -eye(4)], floor (sum (W, 2) / 2), ...
+%!                                                   zeros (48, 1), [ones(40, 1); Inf(8, 1)], [], options);
+%! assert ({exitflag, output.message, size(x)}, ...
+%!         {2, "Intlinprog stopped prematurely. Integer feasible point found.", [48, 1]});
+%! assert (x(1:40), round (x(1:40)), 1e-9);
+%! assert ([output.absolutegap, output.relativegap], [fval, fval / (fval + 1)], 1e-12);
+%! assert (fval >= 1 - 1e-9 && output.numfeaspoints >= 1 && output.constrviolation <= 1e-9);
 
 %!error <Invalid call to kestrix_intlinprog> kestrix_intlinprog (1, 1, 1)
 %!error <kestrix_intlinprog: intcon must be variable numbers from 1 to 2> kestrix_intlinprog ([1 1], 3, [], [])

@@ -127,6 +127,19 @@ function test_matlab_names()
   pkg unload optim
 end
 
+% Each function's help, from its Texinfo, opens with its calling forms.
+function test_help()
+  firsts = {'kestrix_linprog', ' -- X = kestrix_linprog (F, A, B)'
+            'kestrix_intlinprog', ' -- X = kestrix_intlinprog (F, INTCON, A, B)'
+            'kestrix_optimoptions', ' -- OPTIONS = kestrix_optimoptions (SOLVER)'
+            'kestrix_matlab_names', ' -- kestrix_matlab_names on'};
+  for k = 1:rows(firsts)
+    lines = strsplit(evalc(sprintf('help %s', firsts{k, 1})), "\n");
+    forms = lines(strncmp(lines, ' -- ', 4));
+    assert(forms{1}, firsts{k, 2});
+  end
+end
+
 function test_example()
   example = fullfile(fileparts(mfilename('fullpath')), '..', '..', 'examples', 'matlab_linprog');
   evalc('kestrix_matlab_names on');
@@ -138,5 +151,5 @@ function test_example()
   assert(printed, fileread([example '.out']));
 end
 
-tests = {'test_against_glpk', 'test_against_optim_linprog', 'test_matlab_names', 'test_example'};
+tests = {'test_against_glpk', 'test_against_optim_linprog', 'test_matlab_names', 'test_help', 'test_example'};
 run_tests(tests);
