@@ -59,6 +59,6 @@ install(FILES ${octave_help}/kestrix.m DESTINATION ${KESTRIX_INSTALL_OCTFILEDIR}
 file(GLOB octave_functions CONFIGURE_DEPENDS mex/inst/*.m)
 install(FILES ${octave_functions} ${octave_help}/kestrix_commands.m
   DESTINATION ${KESTRIX_INSTALL_MFILEDIR} COMPONENT octave)
-install(DIRECTORY ${octave_help}/private DESTINATION ${KESTRIX_INSTALL_MFILEDIR} COMPONENT octave)
+install(DIRECTORY ${octave_help}/private mex/inst/private DESTINATION ${KESTRIX_INSTALL_MFILEDIR} COMPONENT octave)
 install(FILES packaging/copyright ${CMAKE_CURRENT_BINARY_DIR}/changelog.gz
   DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/octave-kestrix COMPONENT octave)

@@ -25,7 +25,8 @@
 
 function on = kestrix_matlab_names (state)
   names = {"linprog", "intlinprog", "optimoptions"};
-  folder = fullfile (fileparts (mfilename ("fullpath")), "matlab");
+  ## In private/, which no genpath of an installed tree adds to the path.
+  folder = fullfile (fileparts (mfilename ("fullpath")), "private", "matlab_names");
   is_on = any (strcmp (strsplit (path (), pathsep ()), folder));
   if (nargin == 0)
     on = is_on;

@@ -119,7 +119,7 @@ function test_matlab_names()
   printed = evalc('kestrix_matlab_names on');
   assert(printed, ['kestrix_matlab_names: linprog, intlinprog and optimoptions call kestrix_linprog, ' ...
                    'kestrix_intlinprog and kestrix_optimoptions' "\n" '  linprog shadows ' optim_linprog "\n"]);
-  folder = fullfile(fileparts(which('kestrix_linprog')), 'matlab');
+  folder = fullfile(fileparts(which('kestrix_linprog')), 'private', 'matlab_names');
   assert({which('linprog'), which('intlinprog'), which('optimoptions')}, ...
          {fullfile(folder, 'linprog.m'), fullfile(folder, 'intlinprog.m'), fullfile(folder, 'optimoptions.m')});
   kestrix_matlab_names off
