@@ -138,6 +138,9 @@ endfunction
 %! assert (kestrix_linprog (f, A, b, Aeq, beq, [], [], options), [0; 2], 1e-9);
 %! [x, fval, exitflag] = kestrix_linprog (f, A, b, Aeq, beq, lb, ub, options);
 %! assert ({x, fval, exitflag}, {[0.1875; 1.25], -0.6041666666666666, 1}, 1e-9);
+%! ## "Linear program using the 'interior-point' algorithm": the name is taken
+%! options = kestrix_optimoptions ("linprog", "Algorithm", "interior-point", "Display", "off");
+%! assert (kestrix_linprog (f, A, b, Aeq, beq, lb, ub, options), [0.1875; 1.25], 1e-9);
 %!test
 %! ## the problem struct, sparse A, and an optimset struct
 %! problem = struct ("f", f, "Aineq", sparse (A), "bineq", b, "Aeq", Aeq, "beq", beq, ...
