@@ -21,6 +21,7 @@
 #include <malloc.h>
 #endif
 
+#include "closest_name.h"
 #include "core.h"
 #include "library.h"
 #include "mex.h"
@@ -304,11 +305,22 @@ const char *describe_arg(const mxArray *a, int k) {
 
 // ---- failures
 
+// A second line for the plug-in's message of a command it does not know:
+// "did you mean NAME?" with the command nearest the mistyped name.
+std::string suggestion(const std::string &error) {
+    static const char *const names[] = {
+#include "../docs/command_names.h"
+    };
+    std::string typed = kestrix_host::unknown_command(error);
+    std::string near = typed.empty() ? "" : kestrix_host::closest_name(typed, names);
+    return near.empty() ? "" : "\ndid you mean " + near + "?";
+}
+
 // Raises, in the host, how a call of the plug-in ended when it did not return.
 [[noreturn]] void raise_failed_call(call_status status) {
     if (status == call_status::raised) {
         snprintf(error_id, sizeof error_id, "%s:error", plugin->error_name().c_str());
-        snprintf(message, sizeof message, "%s", plugin->error().c_str());
+        snprintf(message, sizeof message, "%s%s", plugin->error().c_str(), suggestion(plugin->error()).c_str());
     } else {
         snprintf(error_id, sizeof error_id, "%s",
                  status == call_status::out_of_memory ? "kestrix:memory" : "kestrix:host");

@@ -1,10 +1,11 @@
 // Writes the command reference from the command table itself:
 // commands.md for people, commands.json for the programs that write the
-// Python docstrings and the Octave help, and pairs_forms.h, the table's
-// pairs forms for the MEX gateway. `kestrix-reference DIR` writes the three
-// into DIR; `kestrix-reference --check DIR` fails when DIR holds other text
-// than it would write. `kestrix-reference --runner-help FILE` writes the
-// runner's help topics as C++ source.
+// Python docstrings and the Octave help, pairs_forms.h, the table's pairs
+// forms for the MEX gateway, and command_names.h, every command's name for
+// the hosts' suggestions. `kestrix-reference DIR` writes the four into DIR;
+// `kestrix-reference --check DIR` fails when DIR holds other text than it
+// would write. `kestrix-reference --runner-help FILE` writes the runner's
+// help topics and lp_solve's constants as C++ source.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -634,7 +635,7 @@ std::string cpp_text(const std::string &text) {
 }
 
 // The runner's help topics as C++: "" the groups, each group by its name,
-// "constants", and each command.
+// "constants", and each command; then lp_solve's constants by name.
 std::string runner_help_source() {
     std::vector<std::pair<std::string, std::string>> topics = {{"", groups_help()}};
     for (const group_entry &g : groups()) topics.emplace_back(g.name, group_help(g));
@@ -646,7 +647,18 @@ std::string runner_help_source() {
         "namespace kestrix_run {\n\n"
         "extern const help_topic_text help_topics[] = {\n";
     for (const auto &[name, text] : topics) out += "    {" + cpp_text(name) + ",\n     " + cpp_text(text) + "},\n";
-    out += "};\nextern const std::size_t help_topic_count = " + std::to_string(topics.size()) + ";\n\n}  // namespace kestrix_run\n";
+    out += "};\nextern const std::size_t help_topic_count = " + std::to_string(topics.size()) + ";\n\n";
+    // Each constant once, as the reference lists them, for the script's names.
+    std::vector<std::string> named;
+    out += "extern const lp_solve_constant lp_solve_constants[] = {\n";
+    for (const constant_group &g : constant_groups)
+        for (const named_constant &c : g.constants) {
+            if (std::find(named.begin(), named.end(), c.name) != named.end()) continue;
+            named.push_back(c.name);
+            out += "    {" + cpp_text(c.name) + ", " + std::to_string(c.value) + "},\n";
+        }
+    out += "};\nextern const std::size_t lp_solve_constant_count = " + std::to_string(named.size()) +
+           ";\n\n}  // namespace kestrix_run\n";
     return out;
 }
 
@@ -677,6 +689,18 @@ std::string pairs_header() {
     return out;
 }
 
+// ---- command_names.h
+
+// Every command's name, aliases too, for a gateway in C++ that suggests the
+// name a mistyped one was meant to be.
+std::string names_header() {
+    std::string out =
+        "// Generated from the command table by `make docs`; do not edit.\n"
+        "// Every command's name, its second names too.\n";
+    for (std::size_t r = 0; r < command_count; ++r) out += std::string("\"") + command_table[r].name + "\",\n";
+    return out;
+}
+
 // ---- writing or checking
 
 std::string file_text(const std::string &path) {
@@ -704,7 +728,8 @@ int main(int argc, char **argv) {
     const std::string dir = argv[argc - 1];
     const std::pair<std::string, std::string> files[] = {{"commands.md", commands_md(KESTRIX_VERSION)},
                                                           {"commands.json", commands_json(KESTRIX_VERSION)},
-                                                          {"pairs_forms.h", pairs_header()}};
+                                                          {"pairs_forms.h", pairs_header()},
+                                                          {"command_names.h", names_header()}};
     int stale = 0;
     for (const auto &[name, text] : files) {
         const std::string path = dir + "/" + name;

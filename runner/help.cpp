@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "closest_name.h"
+
 namespace kestrix_run {
 
 std::optional<std::string> help_topic(const std::vector<token> &tokens) {
@@ -20,6 +22,21 @@ std::optional<std::string> help_text(const std::string &topic) {
     for (std::size_t k = 0; k < help_topic_count; ++k)
         if (topic == help_topics[k].topic) return std::string(help_topics[k].text);
     return std::nullopt;
+}
+
+std::string closest_topic(const std::string &topic) {
+    std::vector<std::string> topics;
+    for (std::size_t k = 0; k < help_topic_count; ++k)
+        if (*help_topics[k].topic) topics.emplace_back(help_topics[k].topic);
+    return kestrix_host::closest_name(topic, topics);
+}
+
+std::string closest_command(const std::string &name) {
+    if (name.empty()) return "";
+    static const char *const names[] = {
+#include "../docs/command_names.h"
+    };
+    return kestrix_host::closest_name(name, names);
 }
 
 }  // namespace kestrix_run

@@ -29,4 +29,19 @@ std::optional<std::string> help_topic(const std::vector<token> &tokens);
 // has that name.
 std::optional<std::string> help_text(const std::string &topic);
 
+// The topic a mistyped one was most likely meant to be; "" when none is near.
+std::string closest_topic(const std::string &topic);
+
+// The command a mistyped name was most likely meant to be; "" when none is near.
+std::string closest_command(const std::string &name);
+
+// lp_solve's constants, which a script names as variables (LE, PRESOLVE_ROWS):
+// each once, written from the command reference into the build.
+struct lp_solve_constant {
+    const char *name;
+    long value;
+};
+extern const lp_solve_constant lp_solve_constants[];
+extern const std::size_t lp_solve_constant_count;
+
 }  // namespace kestrix_run

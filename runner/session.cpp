@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "closest_name.h"
 #include "display.h"
 #include "help.h"
 #include "interrupts.h"
@@ -47,7 +48,10 @@ value make_value(int rows, int cols, int type, const std::vector<double> &number
 }  // namespace
 
 session::session(kestrix_host::core &host, std::string source)
-    : host_(host), source_(std::move(source)) {}
+    : host_(host), source_(std::move(source)) {
+    for (std::size_t k = 0; k < lp_solve_constant_count; ++k)
+        variables_[lp_solve_constants[k].name] = value(static_cast<double>(lp_solve_constants[k].value));
+}
 
 int session::run(std::istream &input, bool interactive) {
     lexer lex;
@@ -113,6 +117,7 @@ bool session::run_tokens(const std::vector<token> &tokens) {
         std::optional<std::string> text = help_text(*topic);
         if (!text) {
             report(tokens[0].where, "help: no command, group or constants named '" + *topic + "'");
+            suggest(closest_topic(*topic));
             return false;
         }
         std::fputs(text->c_str(), stdout);
@@ -160,6 +165,7 @@ bool session::run_call(const statement &s) {
     }
     if (!r.ok()) {
         report({s.where.line, 0}, r.error_name + ": " + r.error);
+        suggest(closest_command(kestrix_host::unknown_command(r.error)));
         return false;
     }
     if (s.targets.empty()) {
@@ -296,6 +302,10 @@ value session::convert(const expression &e) {
 void session::assign(const std::string &name, const value &v, bool quiet) {
     variables_[name] = v;
     if (!quiet) std::fputs(show_value(name, v).c_str(), stdout);
+}
+
+void session::suggest(const std::string &name) {
+    if (!name.empty()) std::fprintf(stderr, "did you mean %s?\n", name.c_str());
 }
 
 void session::report(position where, const std::string &message) {

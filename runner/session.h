@@ -15,7 +15,8 @@ constexpr int cannot_read = 2;
 
 class session {
 public:
-    // source names the script in messages ("FILE:LINE: ...").
+    // source names the script in messages ("FILE:LINE: ..."). lp_solve's
+    // constants (LE, PRESOLVE_ROWS, ...) are variables from the start.
     session(kestrix_host::core &host, std::string source);
 
     // Runs every statement of input. A script stops at its first failure and
@@ -34,6 +35,7 @@ private:
     kestrix_host::value convert(const expression &e);  // int() and float()
     void assign(const std::string &name, const kestrix_host::value &v, bool quiet);
     void report(position where, const std::string &message);
+    static void suggest(const std::string &name);  // "did you mean NAME?", unless name is ""
 
     kestrix_host::core &host_;
     std::string source_;

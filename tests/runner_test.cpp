@@ -316,6 +316,43 @@ TEST_F(runner, a_kestrix_error_stops_the_script_at_the_line_of_its_statement) {
     EXPECT_EQ(r.err, "script.kx:1: kestrix: no_such: Unimplemented.\n");
 }
 
+// A mistyped command or help topic gets the nearest name after the plug-in's
+// own message; a name near none gets nothing more.
+TEST_F(runner, a_mistyped_name_gets_the_name_it_was_meant_to_be) {
+    struct case_ {
+        const char *script, *err;
+    } cases[] = {
+        {"kestrix('add_constrant')\n",
+         "script.kx:1: kestrix: add_constrant: Unimplemented.\ndid you mean add_constraint?\n"},
+        {"kestrix('gte_Nrows')\n", "script.kx:1: kestrix: gte_Nrows: Unimplemented.\ndid you mean get_Nrows?\n"},
+        {"kestrix('SOLVE')\n", "script.kx:1: kestrix: SOLVE: Unimplemented.\ndid you mean solve?\n"},
+        {"kestrix('no_such')\n", "script.kx:1: kestrix: no_such: Unimplemented.\n"},
+        {"help set_intt\n", "script.kx:1:1: help: no command, group or constants named 'set_intt'\ndid you mean set_int?\n"},
+        {"help setings\n", "script.kx:1:1: help: no command, group or constants named 'setings'\ndid you mean settings?\n"},
+        {"help constant\n",
+         "script.kx:1:1: help: no command, group or constants named 'constant'\ndid you mean constants?\n"},
+    };
+    for (const case_ &c : cases) {
+        run_result r = run_script(c.script);
+        EXPECT_EQ(r.status, 1) << c.script;
+        EXPECT_EQ(r.err, c.err) << c.script;
+    }
+}
+
+// lp_solve's constants are names a script starts with, as the reference
+// shows the calls; a script may still give such a name a value of its own.
+TEST_F(runner, lp_solve_s_constants_are_known_by_name) {
+    run_result r = run_script(
+        "h = kestrix('make_lp', 0, 2);\n"
+        "kestrix('add_constraint', h, [1 2], GE, 4);\n"
+        "t = kestrix('get_constr_type', h, 1)\n"
+        "kinds = [LE GE EQ]\n"
+        "p = PRESOLVE_LINDEP\n"
+        "LE = 7\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out, "t = 2\nkinds =\n   1  2  3\np = 4\nLE = 7\n");
+}
+
 // 80 GB: more than the machine has, which Linux refuses by default.
 TEST_F(runner, a_result_beyond_memory_is_the_hosts_error_at_its_line) {
     run_result r = run_script(

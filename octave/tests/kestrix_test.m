@@ -65,11 +65,14 @@ function test_lp_file_round_trip()
   kestrix('delete_lp', r);
 end
 
-% Each refused call raises the plug-in's message exactly, under kestrix:error.
+% Each refused call raises the plug-in's message exactly, under kestrix:error;
+% a mistyped command's is followed by the name most likely meant.
 function test_refused_calls()
   h = kestrix('make_lp', 2, 2);
   cases = {
     {'foo'},                          'foo: Unimplemented.'
+    {'add_constrant', h},             sprintf('add_constrant: Unimplemented.\ndid you mean add_constraint?')
+    {'SOLVE', h},                     sprintf('SOLVE: Unimplemented.\ndid you mean solve?')
     {'get_Nrows', 99},                'get_Nrows: Invalid lp handle.'
     {'get_Nrows'},                    'An lp handle is required.'
     {'get_Nrows', h, 1},              'get_Nrows requires 1 argument.'

@@ -13,7 +13,20 @@ from ._host import VT_DOUBLE
 
 
 class KestrixError(Exception):
-    """A call the plug-in refused; str(error) is its message exactly."""
+    """A call the plug-in refused; str(error) is its message exactly. For a
+    command it does not know, a note names the one most likely meant."""
+
+
+_UNKNOWN = ": Unimplemented."
+
+
+def _refusal(message):
+    error = KestrixError(message)
+    if message.endswith(_UNKNOWN) and hasattr(error, "add_note"):  # notes: Python 3.11 and up
+        meant = _reference.closest_command(message[:-len(_UNKNOWN)], _reference.packaged())
+        if meant:
+            error.add_note(f"did you mean {meant}?")
+    return error
 
 
 # The plug-in keeps one call's state in globals, and a call's results lie in
@@ -147,7 +160,7 @@ def call(name, *args, nout=1):
         _printed(printed.decode("utf-8", "replace"))
     if status:
         if status == _host.RAISED:
-            raise KestrixError(message)
+            raise _refusal(message)
         if status == _host.OUT_OF_MEMORY:
             raise MemoryError(message)
         raise RuntimeError(f"the host could not make the call: {message}")

@@ -24,6 +24,31 @@ def packaged():
     return load()
 
 
+def closest_command(typed, reference):
+    """The command a mistyped name was most likely meant to be, as the other
+    hosts suggest it: the nearest in edits (insertions, deletions,
+    substitutions, swaps of neighbours, letters of either case the same), at
+    most a third of the name's length away and at least one edit; None when
+    none is that near."""
+    allowed = max(1, len(typed) // 3)
+    best, found = allowed + 1, None
+    for command in reference["commands"]:
+        distance = _edit_distance(typed.lower(), command["name"].lower())
+        if distance < best:
+            best, found = distance, command["name"]
+    return found
+
+
+def _edit_distance(a, b):
+    d = [[i + j if i * j == 0 else 0 for j in range(len(b) + 1)] for i in range(len(a) + 1)]
+    for i in range(1, len(a) + 1):
+        for j in range(1, len(b) + 1):
+            d[i][j] = min(d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1]))
+            if i > 1 and j > 1 and a[i - 1] == b[j - 2] and a[i - 2] == b[j - 1]:
+                d[i][j] = min(d[i][j], d[i - 2][j - 2] + 1)
+    return d[len(a)][len(b)]
+
+
 def integer_results(reference):
     """name -> {argument count: positions of the integer results} for every
     command that answers an integer in some form; the count is the form's

@@ -31,6 +31,21 @@ def test_a_refused_call_raises_the_plugins_message(args, message):
     assert message_of(*args) == message
 
 
+@pytest.mark.parametrize("name, note", [
+    ("add_constrant", ["did you mean add_constraint?"]),
+    ("READ_LP", ["did you mean read_lp?"]),
+    ("gte_Nrows", ["did you mean get_Nrows?"]),
+    ("no_such", []),
+    ("", []),
+])
+def test_a_mistyped_command_gets_the_name_it_was_meant_to_be(name, note):
+    with pytest.raises(kestrix.KestrixError) as caught:
+        kestrix.call(name)
+    assert str(caught.value) == f"{name}: Unimplemented."
+    assert getattr(caught.value, "__notes__", []) == note
+
+
+
 def test_results_come_back_in_python_kinds():
     version = kestrix.call("lp_solve_version")
     assert type(version) is str and version == "5.5.2.5"
