@@ -15,12 +15,39 @@
 inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
 inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, column); }
 
+// In row entry mode lp_solve 5.5.2.5 stores a replaced column's coefficients
+// of >= rows with the wrong sign, drops an added column's coefficients, and
+// finds no column equal to one given: the rows are finished for such a call,
+// and row entry mode is on again after it. (Row entry mode is only ever on
+// before a model's first solve, when lp_solve lets it be switched back on.)
+class rows_finished {
+public:
+    explicit rows_finished(lprec *lp) : lp_(lp), row_mode_(is_add_rowmode(lp)) {
+        if (row_mode_) set_add_rowmode(lp_, FALSE);
+    }
+    ~rows_finished() {
+        if (row_mode_) set_add_rowmode(lp_, TRUE);
+    }
+    rows_finished(const rows_finished &) = delete;
+    rows_finished &operator=(const rows_finished &) = delete;
+
+private:
+    lprec *lp_;
+    bool row_mode_;
+};
+
+inline int __WINAPI checked_column_in_lp(lprec *lp, REAL *column) {
+    rows_finished finished(lp);
+    return column_in_lp(lp, column);
+}
+
 // lp_solve 5.5.2.5 reads and writes outside its column arrays for a column
 // number outside 1..Ncolumns instead of refusing it: answer its refusal.
 // Replacing a column or row can add nonzeros: the memory is checked first.
 inline MYBOOL checked_set_columnex(lprec *lp, int column, int count, REAL *values, int *rows) {
     if (column < 1 || column > get_Ncolumns(lp)) return FALSE;
     ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
+    rows_finished finished(lp);
     return set_columnex(lp, column, count, values, rows);
 }
 inline MYBOOL __WINAPI checked_set_rowex(lprec *lp, int row, int count, REAL *values, int *columns) {
@@ -260,5 +287,6 @@ inline MYBOOL __WINAPI checked_add_columnex(lprec *lp, int count, REAL *column, 
     int columns = get_Ncolumns(lp) + 1;
     if (!dimensions_fit(get_Nrows(lp), columns)) return FALSE;
     ensure_memory_for(get_Nrows(lp), columns, static_cast<int64_t>(get_nonzeros(lp)) + count);
+    rows_finished finished(lp);
     return add_columnex(lp, count, column, rows);
 }

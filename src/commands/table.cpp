@@ -272,7 +272,7 @@ const command_entry command_table[] = {
         {"nonbasic", flag, "1: basis holds the nonbasic variables too"}},
        {done}, no_status, "nonbasic basis"}}},
     {"column_in_lp", with_handle, building, "column_in_lp", "Finds a column equal to the one given.",
-     {{dense_vector_command<column_in_lp, each_row_from_objective>,
+     {{dense_vector_command<checked_column_in_lp, each_row_from_objective>,
        {dense_column},
        {{"column", integer, "1x1", "the first column equal to it, 0 when none is"}}}}},
     {"set_rh_vec", with_handle, building, "set_rh_vec", "Sets every row's right-hand side from a vector.",
