@@ -184,12 +184,26 @@ inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int
     return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
 }
 
+// After a branch and bound lp_solve 5.5.2.5 keeps the basis of the last node
+// it solved, where a variable may be nonbasic at an upper bound of that node
+// alone; set_basis takes such a basis too. Solving from a variable at an
+// infinite upper bound answers infeasible, or a wrong optimum, for a feasible
+// model (about one in eight random small MIPs solved twice). Such a variable
+// is put at its lower bound; the rest of the basis stays, so an LP's optimal
+// basis, or any basis within the model's bounds, is solved from as it is.
+inline void keep_basis_within_bounds(lprec *lp) {
+    int variables = get_Nrows(lp) + get_Ncolumns(lp);
+    for (int i = 1; i <= variables; ++i)
+        if (!lp->is_basic[i] && !lp->is_lower[i] && is_infinite(lp, lp->orig_upbo[i])) lp->is_lower[i] = TRUE;
+}
+
 // lp_solve 5.5.2.5 solves a model still in row entry mode from a matrix it
 // has not finished: it answers wrong optima (42 for the production plan
 // whose optimum is 36) and reads memory it never set, which crashed it. The
 // rows are finished first, as set_add_rowmode(lp, FALSE) does.
 inline int __WINAPI checked_solve(lprec *lp) {
     if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    keep_basis_within_bounds(lp);
     return solve(lp);
 }
 
