@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -172,6 +173,27 @@ TEST_F(lp_solve_edges, a_solve_starts_from_a_basis_within_the_models_bounds) {
     EXPECT_EQ(real({"solve", 1}), 0);
     EXPECT_EQ(real({"get_total_iter", 1}), 0);
     EXPECT_EQ(real({"get_objective", 1}), 10.5);
+}
+
+// Each solve lost count of one integer column for every free integer
+// column: the next solve did not branch, answering 3.5 for integers x + y
+// within 3.5.
+TEST_F(lp_solve_edges, free_integer_columns_stay_integer_in_every_solve) {
+    make_model(0, 2);
+    ok({"set_verbose", 0, 1});
+    ok({"set_obj_fn", 0, std::vector<double>{1, 1}});
+    ok({"set_maxim", 0});
+    EXPECT_EQ(real({"add_constraint", 0, std::vector<double>{1, 1}, 1, 3.5}), 1);
+    EXPECT_EQ(real({"add_constraint", 0, std::vector<double>{1, -1}, 2, -10}), 1);
+    for (double column : {1, 2}) {
+        EXPECT_EQ(real({"set_free", 0, column}), 1);
+        EXPECT_EQ(real({"set_int", 0, column, 1}), 1);
+    }
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(real({"solve", 0}), 0) << round;
+        EXPECT_EQ(real({"get_objective", 0}), 3) << round;
+        for (double x : reals({"get_variables", 0})) EXPECT_EQ(x, std::round(x)) << round;
+    }
 }
 
 // ---- tolerances and limits lp_solve cannot work with

@@ -201,10 +201,24 @@ inline void keep_basis_within_bounds(lprec *lp) {
 // has not finished: it answers wrong optima (42 for the production plan
 // whose optimum is 36) and reads memory it never set, which crashed it. The
 // rows are finished first, as set_add_rowmode(lp, FALSE) does.
+// Each solve of lp_solve 5.5.2.5 counts one integer column less for every
+// free integer column (no lower, no upper bound), though the column stays
+// integer: once the count is off, write_lp leaves out the integer section
+// and the next solve does not branch (x + y = 3.5 for integers x and y).
+// The count is set back to the integer columns after each solve.
+inline void recount_integer_columns(lprec *lp) {
+    int integers = 0;
+    for (int j = 1; j <= get_Ncolumns(lp); ++j)
+        if (is_int(lp, j)) ++integers;
+    lp->int_vars = integers;
+}
+
 inline int __WINAPI checked_solve(lprec *lp) {
     if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
     keep_basis_within_bounds(lp);
-    return solve(lp);
+    int outcome = solve(lp);
+    recount_integer_columns(lp);
+    return outcome;
 }
 
 // In row entry mode its get_column writes a whole row's worth, Ncolumns + 1
