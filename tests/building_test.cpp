@@ -619,11 +619,12 @@ TEST_F(building, row_mode_builds_the_same_model) {
     EXPECT_EQ(reals({"get_mat", rows}), (reals_t{1, 0, 3, 0, 2, 0, 1, 5, 0}));
 }
 
-// Row entry mode changes how lp_solve stores rows, never the model: every
-// building command's example call gives the same answer and, with the rows
-// finished, the same LP file as on the same model built without it. Only
-// set_add_rowmode itself answers by the mode.
-TEST_F(building, every_building_command_changes_the_model_alike_in_row_entry_mode) {
+// Row entry mode changes how lp_solve stores rows, never the model: the
+// example call of every command that takes a model, but for files and
+// printing, gives the same answer and, with the rows finished, the same LP
+// file as on the same model built without it. The mode's own commands answer
+// by the mode, time_elapsed by the clock.
+TEST_F(building, row_entry_mode_changes_no_answer_and_no_model) {
     const std::vector<std::vector<value>> setup = {
         {"set_obj_fn", 0, reals_t{1, 2, 3}},           {"add_constraint", 0, reals_t{1, 1, 1}, LE, 10},
         {"add_constraint", 0, reals_t{1, 0, 2}, GE, 2}, {"set_int", 0, 3, 1},
@@ -639,8 +640,11 @@ TEST_F(building, every_building_command_changes_the_model_alike_in_row_entry_mod
         for (const std::vector<value> &args : setup) EXPECT_EQ(host.call(args)[0].real(), 1) << args[0].text();
         call_result r = host.call(s.args, s.results);
         std::string text = r.ok() ? "" : r.error;
-        for (int k = 0; k < r.created(); ++k)
-            for (double v : r[k].reals()) text += std::to_string(v) + " ";
+        for (int k = 0; k < r.created(); ++k) {
+            if (r[k].type() == VT_CHAR) text += r[k].text() + " ";
+            else
+                for (double v : r[k].reals()) text += std::to_string(v) + " ";
+        }
         host.call({"set_add_rowmode", 0, 0});
         EXPECT_EQ(real({"write_lp", 0, file}), 1);
         std::ifstream written(file);
@@ -650,7 +654,9 @@ TEST_F(building, every_building_command_changes_the_model_alike_in_row_entry_mod
     };
     for (const scenario &s : every_command()) {
         const reference::command &c = reference::named(s.args[0].text());
-        if (c.group != "building" || c.name == "set_add_rowmode") continue;
+        if (c.group == "handles" || c.group == "files" || c.name == "set_add_rowmode" || c.name == "is_add_rowmode" ||
+            c.name == "time_elapsed")
+            continue;
         EXPECT_EQ(outcome(s, true), outcome(s, false)) << describe(s);
     }
     std::remove(file.c_str());
