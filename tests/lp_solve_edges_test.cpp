@@ -249,6 +249,9 @@ TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
         {"set_obj_bound", "get_obj_bound", {nan}, -inf},
         {"set_break_at_value", "get_break_at_value", {nan}, 7},
         {"set_scalelimit", "get_scalelimit", {nan}, 3},
+        // SCALE_DYNUPDATE, alone and with a type and modes: each re-solve
+        // scaled the model's coefficients again.
+        {"set_scaling", "get_scaling", {256, 4 + 256, 4 + 64 + 128 + 256}, 4 + 64},
     };
     for (const auto &s : settings) {
         double h = make_model(0, 1);

@@ -282,6 +282,14 @@ inline void __WINAPI checked_set_basiscrash(lprec *lp, int mode) {
     if (mode != CRASH_LEASTDEGENERATE) set_basiscrash(lp, mode);
 }
 
+// With SCALE_DYNUPDATE each solve after the first scales the scaled model
+// again and keeps the result as the model: max 3x + 2y within x + y <= 4,
+// x + 3y <= 6, x <= 3 answers 11, then 4.49 with every coefficient changed.
+// Such a mode is refused: the setting stays as it was.
+inline void __WINAPI checked_set_scaling(lprec *lp, int mode) {
+    if (!(mode & SCALE_DYNUPDATE)) set_scaling(lp, mode);
+}
+
 // A depth limit of 1 stops branch and bound at the relaxation, which
 // lp_solve then answers as the optimum, fractions and all (x = 1.5 for an
 // integer x).
