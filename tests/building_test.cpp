@@ -662,23 +662,24 @@ TEST_F(building, row_entry_mode_changes_no_answer_and_no_model) {
     std::remove(file.c_str());
 }
 
-// The reproducers: a column added, and one replaced, in row entry mode. The
-// mode stays on after them.
+// A column added in row entry mode had no coefficients once it had an
+// objective coefficient; one replaced had a row's coefficient negated.
+// The mode stays on after them.
 TEST_F(building, columns_added_or_replaced_in_row_entry_mode_are_stored_as_given) {
     make_model(0, 2);
     ok({"set_verbose", 0, 1});
     EXPECT_EQ(real({"set_add_rowmode", 0, 1}), 1);
     EXPECT_EQ(real({"add_constraint", 0, reals_t{1, 1}, LE, 4}), 1);
     EXPECT_EQ(real({"add_constraint", 0, reals_t{1, 0}, GE, 1}), 1);
-    EXPECT_EQ(real({"add_column", 0, reals_t{0, 1, 2}}), 1);
+    EXPECT_EQ(real({"add_column", 0, reals_t{1, 1, 2}}), 1);
     EXPECT_EQ(real({"set_columnex", 0, 2, reals_t{1, 1}, reals_t{0, 1}}), 1);
     EXPECT_EQ(real({"is_add_rowmode", 0}), 1);
     EXPECT_EQ(real({"set_add_rowmode", 0, 0}), 1);
     EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 1, 1, 0, 1, 2}));
-    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{0, 1, 0}));
+    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{0, 1, 1}));
     ok({"set_maxim", 0});
     EXPECT_EQ(real({"solve", 0}), 0);
-    EXPECT_EQ(real({"get_objective", 0}), 3.5);
+    EXPECT_NEAR(real({"get_objective", 0}), 4, 1e-9);
 }
 
 }  // namespace

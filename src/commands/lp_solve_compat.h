@@ -16,10 +16,11 @@ inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp
 inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, column); }
 
 // In row entry mode lp_solve 5.5.2.5 stores a replaced column's coefficients
-// of >= rows with the wrong sign, drops an added column's coefficients, and
-// finds no column equal to one given: the rows are finished for such a call,
-// and row entry mode is on again after it. (Row entry mode is only ever on
-// before a model's first solve, when lp_solve lets it be switched back on.)
+// of <= rows with the wrong sign, drops every coefficient of an added column
+// that has an objective coefficient, and finds no column equal to one given:
+// the rows are finished for such a call, and row entry mode is on again after
+// it. (Row entry mode is only ever on before a model's first solve, when
+// lp_solve lets it be switched back on.)
 class rows_finished {
 public:
     explicit rows_finished(lprec *lp) : lp_(lp), row_mode_(is_add_rowmode(lp)) {
