@@ -1,6 +1,7 @@
 // What solving and reading the answer back cost through the plug-in, on the
-// public sample models: a whole read-solve-delete round, one get_solution of
-// every result, and one feasibility test of an optimum.
+// public sample models: a whole read-solve-delete round, a re-solve of a
+// solved model, one get_solution of every result, and one feasibility test
+// of an optimum.
 #include <benchmark/benchmark.h>
 
 #include <stdexcept>
@@ -40,7 +41,21 @@ void read_solve_delete(benchmark::State &state, const char *file) {
     }
 }
 BENCHMARK_CAPTURE(read_solve_delete, afiro, "afiro.mps")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(read_solve_delete, e226, "e226.mps")->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(read_solve_delete, p0033, "p0033.mps")->Unit(benchmark::kMicrosecond);
+
+// A solved model solved again: an LP from its optimal basis, a MIP's branch
+// and bound from a basis within the model's bounds. The counter is the
+// simplex iterations of one re-solve.
+void solve_again(benchmark::State &state, const char *file) {
+    plugin host;
+    double h = solved_model(host, file);
+    for (auto _ : state) benchmark::DoNotOptimize(checked(host, {"solve", h})[0].real());
+    state.counters["iterations"] = checked(host, {"get_total_iter", h})[0].real();
+}
+BENCHMARK_CAPTURE(solve_again, afiro, "afiro.mps")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(solve_again, e226, "e226.mps")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(solve_again, p0033, "p0033.mps")->Unit(benchmark::kMicrosecond);
 
 void get_solution_of_afiro(benchmark::State &state) {
     plugin host;

@@ -1,9 +1,13 @@
 // Filling and changing a model, read back through the query commands.
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "command_scenarios.h"
 #include "test_support.h"
 
 namespace {
@@ -613,6 +617,69 @@ TEST_F(building, row_mode_builds_the_same_model) {
     for (const char *query : {"get_mat", "get_obj_fn", "get_rh", "get_constr_type"})
         EXPECT_EQ(reals({query, rows}), reals({query, plain})) << query;
     EXPECT_EQ(reals({"get_mat", rows}), (reals_t{1, 0, 3, 0, 2, 0, 1, 5, 0}));
+}
+
+// Row entry mode changes how lp_solve stores rows, never the model: the
+// example call of every command that takes a model, but for files and
+// printing, gives the same answer and, with the rows finished, the same LP
+// file as on the same model built without it. The mode's own commands answer
+// by the mode, time_elapsed by the clock.
+TEST_F(building, row_entry_mode_changes_no_answer_and_no_model) {
+    const std::vector<std::vector<value>> setup = {
+        {"set_obj_fn", 0, reals_t{1, 2, 3}},           {"add_constraint", 0, reals_t{1, 1, 1}, LE, 10},
+        {"add_constraint", 0, reals_t{1, 0, 2}, GE, 2}, {"set_int", 0, 3, 1},
+        {"set_col_name", 0, 1, "x"},                    {"set_row_name", 0, 1, "cap"},
+    };
+    const std::string file = temp_file("kestrix_row_mode.lp");
+    auto outcome = [&](const scenario &s, bool row_mode) {
+        for (double h : reals({"print_handle"})) ok({"delete_lp", h});
+        make_model(0, 3);
+        if (row_mode) {
+            EXPECT_EQ(real({"set_add_rowmode", 0, 1}), 1);
+        }
+        for (const std::vector<value> &args : setup) EXPECT_EQ(host.call(args)[0].real(), 1) << args[0].text();
+        call_result r = host.call(s.args, s.results);
+        std::string text = r.ok() ? "" : r.error;
+        for (int k = 0; k < r.created(); ++k) {
+            if (r[k].type() == VT_CHAR) text += r[k].text() + " ";
+            else
+                for (double v : r[k].reals()) text += std::to_string(v) + " ";
+        }
+        host.call({"set_add_rowmode", 0, 0});
+        EXPECT_EQ(real({"write_lp", 0, file}), 1);
+        std::ifstream written(file);
+        std::stringstream lines;
+        lines << written.rdbuf();
+        return text + "\n" + lines.str();
+    };
+    for (const scenario &s : every_command()) {
+        const reference::command &c = reference::named(s.args[0].text());
+        if (c.group == "handles" || c.group == "files" || c.name == "set_add_rowmode" || c.name == "is_add_rowmode" ||
+            c.name == "time_elapsed")
+            continue;
+        EXPECT_EQ(outcome(s, true), outcome(s, false)) << describe(s);
+    }
+    std::remove(file.c_str());
+}
+
+// A column added in row entry mode had no coefficients once it had an
+// objective coefficient; one replaced had a row's coefficient negated.
+// The mode stays on after them.
+TEST_F(building, columns_added_or_replaced_in_row_entry_mode_are_stored_as_given) {
+    make_model(0, 2);
+    ok({"set_verbose", 0, 1});
+    EXPECT_EQ(real({"set_add_rowmode", 0, 1}), 1);
+    EXPECT_EQ(real({"add_constraint", 0, reals_t{1, 1}, LE, 4}), 1);
+    EXPECT_EQ(real({"add_constraint", 0, reals_t{1, 0}, GE, 1}), 1);
+    EXPECT_EQ(real({"add_column", 0, reals_t{1, 1, 2}}), 1);
+    EXPECT_EQ(real({"set_columnex", 0, 2, reals_t{1, 1}, reals_t{0, 1}}), 1);
+    EXPECT_EQ(real({"is_add_rowmode", 0}), 1);
+    EXPECT_EQ(real({"set_add_rowmode", 0, 0}), 1);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 1, 1, 0, 1, 2}));
+    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{0, 1, 1}));
+    ok({"set_maxim", 0});
+    EXPECT_EQ(real({"solve", 0}), 0);
+    EXPECT_NEAR(real({"get_objective", 0}), 4, 1e-9);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <unistd.h>
 #endif
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -140,6 +141,61 @@ TEST_F(lp_solve_edges, solve_and_get_column_finish_the_rows_of_row_entry_mode_fi
     EXPECT_EQ(real({"is_add_rowmode", 2}), 0);
 }
 
+// After a branch and bound lp_solve started the next solve from the last
+// node's basis, a column there at an upper bound of that node alone (one the
+// model does not have): the same model answered infeasible. A basis set with
+// a column at an infinite upper bound failed alike. A basis the model can
+// hold is kept: an LP's re-solve, or one from its optimal basis given back,
+// takes no iteration.
+TEST_F(lp_solve_edges, a_solve_starts_from_a_basis_within_the_models_bounds) {
+    for (double h : {0, 1}) {
+        make_model(0, 3);
+        ok({"set_verbose", h, 1});
+        ok({"set_obj_fn", h, std::vector<double>{3, 2, 4}});
+        ok({"set_maxim", h});
+        for (const auto &[row, rh] : {std::pair{std::vector<double>{1, 1, 2}, 4.0}, {{2, 0, 3}, 5.0}, {{2, 1, 3}, 7.0}})
+            EXPECT_EQ(real({"add_constraint", h, row, 1, rh}), 1);
+    }
+    ok({"set_int", 0, std::vector<double>{1, 1, 1}});
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(real({"solve", 0}), 0) << round;
+        EXPECT_EQ(real({"get_objective", 0}), 10) << round;
+    }
+
+    ok({"set_basis", 1, std::vector<double>{-1, -2, -3, 4, -5, -6}, 1});  // column 1 at its upper bound, 1e30
+    EXPECT_EQ(real({"solve", 1}), 0);
+    EXPECT_EQ(real({"get_objective", 1}), 10.5);
+    EXPECT_EQ(real({"solve", 1}), 0);
+    EXPECT_EQ(real({"get_total_iter", 1}), 0);
+    std::vector<double> optimal = reals({"get_basis", 1, 1});
+    ok({"default_basis", 1});
+    ok({"set_basis", 1, optimal, 1});
+    EXPECT_EQ(real({"solve", 1}), 0);
+    EXPECT_EQ(real({"get_total_iter", 1}), 0);
+    EXPECT_EQ(real({"get_objective", 1}), 10.5);
+}
+
+// Each solve lost count of one integer column for every free integer
+// column: the next solve did not branch, answering 3.5 for integers x + y
+// within 3.5.
+TEST_F(lp_solve_edges, free_integer_columns_stay_integer_in_every_solve) {
+    make_model(0, 2);
+    ok({"set_verbose", 0, 1});
+    ok({"set_obj_fn", 0, std::vector<double>{1, 1}});
+    ok({"set_maxim", 0});
+    EXPECT_EQ(real({"add_constraint", 0, std::vector<double>{1, 1}, 1, 3.5}), 1);
+    EXPECT_EQ(real({"add_constraint", 0, std::vector<double>{1, -1}, 2, -10}), 1);
+    for (double column : {1, 2}) {
+        EXPECT_EQ(real({"set_free", 0, column}), 1);
+        EXPECT_EQ(real({"set_int", 0, column, 1}), 1);
+    }
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_EQ(real({"solve", 0}), 0) << round;
+        EXPECT_EQ(real({"get_objective", 0}), 3) << round;
+        for (double x : reals({"get_variables", 0})) EXPECT_EQ(x, std::round(x)) << round;
+    }
+}
+
 // ---- tolerances and limits lp_solve cannot work with
 
 namespace {
@@ -193,6 +249,9 @@ TEST_F(lp_solve_edges, settings_lp_solve_cannot_work_with_are_refused) {
         {"set_obj_bound", "get_obj_bound", {nan}, -inf},
         {"set_break_at_value", "get_break_at_value", {nan}, 7},
         {"set_scalelimit", "get_scalelimit", {nan}, 3},
+        // SCALE_DYNUPDATE, alone and with a type and modes: each re-solve
+        // scaled the model's coefficients again.
+        {"set_scaling", "get_scaling", {256, 4 + 256, 4 + 64 + 128 + 256}, 4 + 64},
     };
     for (const auto &s : settings) {
         double h = make_model(0, 1);

@@ -100,6 +100,7 @@ void set_whole_matrix_command() {
     }
     if (status && holds_nan(values, used)) status = FALSE;
     if (status) {
+        rows_finished finished(current_lp);
         status = set_each(columns, [&](int i) {
             std::size_t first = starts[i];
             return set_columnex(current_lp, i + 1, static_cast<int>(starts[i + 1] - first), values + first,

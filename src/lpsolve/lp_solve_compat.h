@@ -15,12 +15,40 @@
 inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
 inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, column); }
 
+// In row entry mode lp_solve 5.5.2.5 stores a replaced column's coefficients
+// of <= rows with the wrong sign, drops every coefficient of an added column
+// that has an objective coefficient, and finds no column equal to one given:
+// the rows are finished for such a call, and row entry mode is on again after
+// it. (Row entry mode is only ever on before a model's first solve, when
+// lp_solve lets it be switched back on.)
+class rows_finished {
+public:
+    explicit rows_finished(lprec *lp) : lp_(lp), row_mode_(is_add_rowmode(lp)) {
+        if (row_mode_) set_add_rowmode(lp_, FALSE);
+    }
+    ~rows_finished() {
+        if (row_mode_) set_add_rowmode(lp_, TRUE);
+    }
+    rows_finished(const rows_finished &) = delete;
+    rows_finished &operator=(const rows_finished &) = delete;
+
+private:
+    lprec *lp_;
+    bool row_mode_;
+};
+
+inline int __WINAPI checked_column_in_lp(lprec *lp, REAL *column) {
+    rows_finished finished(lp);
+    return column_in_lp(lp, column);
+}
+
 // lp_solve 5.5.2.5 reads and writes outside its column arrays for a column
 // number outside 1..Ncolumns instead of refusing it: answer its refusal.
 // Replacing a column or row can add nonzeros: the memory is checked first.
 inline MYBOOL checked_set_columnex(lprec *lp, int column, int count, REAL *values, int *rows) {
     if (column < 1 || column > get_Ncolumns(lp)) return FALSE;
     ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), static_cast<int64_t>(get_nonzeros(lp)) + count);
+    rows_finished finished(lp);
     return set_columnex(lp, column, count, values, rows);
 }
 inline MYBOOL __WINAPI checked_set_rowex(lprec *lp, int row, int count, REAL *values, int *columns) {
@@ -157,13 +185,41 @@ inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int
     return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
 }
 
+// After a branch and bound lp_solve 5.5.2.5 keeps the basis of the last node
+// it solved, where a variable may be nonbasic at an upper bound of that node
+// alone; set_basis takes such a basis too. Solving from a variable at an
+// infinite upper bound answers infeasible, or a wrong optimum, for a feasible
+// model (about one in eight random small MIPs solved twice). Such a variable
+// is put at its lower bound; the rest of the basis stays, so an LP's optimal
+// basis, or any basis within the model's bounds, is solved from as it is.
+inline void keep_basis_within_bounds(lprec *lp) {
+    int variables = get_Nrows(lp) + get_Ncolumns(lp);
+    for (int i = 1; i <= variables; ++i)
+        if (!lp->is_basic[i] && !lp->is_lower[i] && is_infinite(lp, lp->orig_upbo[i])) lp->is_lower[i] = TRUE;
+}
+
 // lp_solve 5.5.2.5 solves a model still in row entry mode from a matrix it
 // has not finished: it answers wrong optima (42 for the production plan
 // whose optimum is 36) and reads memory it never set, which crashed it. The
 // rows are finished first, as set_add_rowmode(lp, FALSE) does.
+// Each solve of lp_solve 5.5.2.5 counts one integer column less for every
+// free integer column (no lower, no upper bound), though the column stays
+// integer: once the count is off, write_lp leaves out the integer section
+// and the next solve does not branch (x + y = 3.5 for integers x and y).
+// The count is set back to the integer columns after each solve.
+inline void recount_integer_columns(lprec *lp) {
+    int integers = 0;
+    for (int j = 1; j <= get_Ncolumns(lp); ++j)
+        if (is_int(lp, j)) ++integers;
+    lp->int_vars = integers;
+}
+
 inline int __WINAPI checked_solve(lprec *lp) {
     if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
-    return solve(lp);
+    keep_basis_within_bounds(lp);
+    int outcome = solve(lp);
+    recount_integer_columns(lp);
+    return outcome;
 }
 
 // In row entry mode its get_column writes a whole row's worth, Ncolumns + 1
@@ -227,6 +283,14 @@ inline void __WINAPI checked_set_basiscrash(lprec *lp, int mode) {
     if (mode != CRASH_LEASTDEGENERATE) set_basiscrash(lp, mode);
 }
 
+// With SCALE_DYNUPDATE each solve after the first scales the scaled model
+// again and keeps the result as the model: max 3x + 2y within x + y <= 4,
+// x + 3y <= 6, x <= 3 answers 11, then 4.49 with every coefficient changed.
+// Such a mode is refused: the setting stays as it was.
+inline void __WINAPI checked_set_scaling(lprec *lp, int mode) {
+    if (!(mode & SCALE_DYNUPDATE)) set_scaling(lp, mode);
+}
+
 // A depth limit of 1 stops branch and bound at the relaxation, which
 // lp_solve then answers as the optimum, fractions and all (x = 1.5 for an
 // integer x).
@@ -260,5 +324,6 @@ inline MYBOOL __WINAPI checked_add_columnex(lprec *lp, int count, REAL *column, 
     int columns = get_Ncolumns(lp) + 1;
     if (!dimensions_fit(get_Nrows(lp), columns)) return FALSE;
     ensure_memory_for(get_Nrows(lp), columns, static_cast<int64_t>(get_nonzeros(lp)) + count);
+    rows_finished finished(lp);
     return add_columnex(lp, count, column, rows);
 }
