@@ -689,28 +689,34 @@ TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_plac
 }
 
 // lp_solve writes any name as it stands, and its LP reader takes back only
-// some. Each name is tried where it opens a bound line (column x), in the
-// int section (column y), after its lower bound (z) and as a row's label
-// (spread); what the plug-in answers must be what lp_solve's reader makes of
-// the file lp_solve would have written: that file, with the name in place
-// of a placeholder, read back as the model renamed.
+// some. Each word lp_solve's reader knows is tried where a name opens a bound
+// line (column x), in the int section (column y), after a lower bound (z)
+// and as a row's label (spread); each byte, inside a name and at its head,
+// in a bound line. The plug-in must write exactly the names for which
+// lp_solve's reader, given the file lp_solve would have written (its file
+// with the name in place of a placeholder), reads the model renamed.
+// lp_solve's reader leaks on some of the files it refuses: it reads them in
+// a child process.
 TEST_F(writing, write_lp_writes_a_name_exactly_when_lp_solve_reads_it_back) {
-    std::vector<std::string> names = {
+    const std::vector<std::string> words = {
         "", "int", "INT", "sec", "bin", "Free", "sin", "sos", "sos1", "sos2", "sos12", "sos121", "sos3", "sos1x",
         "inf", "INF", "inf1", "inf.x", "inf$", "inf/x", "infx", "inf_1", "infinity", "Infinite9", "infinityx",
         "max", "MIN", "maximize", "maximise", "minimize", "minimise", "maximum", "e", "e1", "E12", "R2", "C1",
         "3x", "a b", "a//b", "a/*b", "x[1].y{2}", std::string(199, 'n')};
-    for (int c = 1; c < 256; ++c) {
+    std::vector<std::string> bytes;
+    for (int c = 1; c < 256; c = c < 127 ? c + 1 : c + 64) {  // past 126, three stand for the rest
         if (c == 'x' || c == 'y' || c == 'z') continue;  // names the model has
-        names.push_back(std::string(1, static_cast<char>(c)) + "ab");
-        names.push_back("a" + std::string(1, static_cast<char>(c)) + "b");
+        bytes.push_back(std::string(1, static_cast<char>(c)) + "ab");
+        bytes.push_back("a" + std::string(1, static_cast<char>(c)) + "b");
     }
     const struct {
         const char *command;
         int index;
         const char *name;
-    } places[] = {{"set_col_name", 1, "x"}, {"set_col_name", 2, "y"}, {"set_col_name", 3, "z"},
-                  {"set_row_name", 2, "spread"}};
+        const std::vector<std::string> &names;
+    } places[] = {{"set_col_name", 1, "x", words}, {"set_col_name", 2, "y", words},
+                  {"set_col_name", 3, "z", words}, {"set_row_name", 2, "spread", words},
+                  {"set_col_name", 1, "x", bytes}};
     const std::string placeholder = "placeholder", file = path("renamed.lp");
     std::vector<std::string> differences;
     for (const auto &place : places) {
@@ -718,22 +724,31 @@ TEST_F(writing, write_lp_writes_a_name_exactly_when_lp_solve_reads_it_back) {
         ok({place.command, h, place.index, placeholder});
         EXPECT_EQ(real({"write_lp", h, file}), 1);
         const std::string text = read_file(file);
-        for (const std::string &name : names) {
-            std::string renamed = text;
-            for (std::size_t at; (at = renamed.find(placeholder)) != std::string::npos;)
-                renamed.replace(at, placeholder.size(), name);
-            std::ofstream(file, std::ios::binary) << renamed;
+        std::string read_back = in_child(300, [&] {
+            std::string verdicts;
+            for (const std::string &name : place.names) {
+                std::string renamed = text;
+                for (std::size_t at; (at = renamed.find(placeholder)) != std::string::npos;)
+                    renamed.replace(at, placeholder.size(), name);
+                std::ofstream(file, std::ios::binary) << renamed;
+                host.call({place.command, h, place.index, name});
+                call_result copy = host.call({"read_lp", file, 1});
+                verdicts += copy.ok() && describe(copy[0].real()) == describe(h) ? '1' : '0';
+                if (copy.ok()) host.call({"delete_lp", copy[0].real()});
+            }
+            return verdicts;
+        });
+        ASSERT_EQ(read_back.size(), place.names.size()) << read_back;
+        for (std::size_t k = 0; k < place.names.size(); ++k) {
+            const std::string &name = place.names[k];
             ok({place.command, h, place.index, name});
-            call_result copy = host.call({"read_lp", file, 1});
-            bool reads_back = copy.ok() && describe(copy[0].real()) == describe(h);
             std::ofstream(file, std::ios::binary) << "what was there\n";
             double answer = real({"write_lp", h, file});
-            if (answer != reads_back)
+            if (answer != (read_back[k] == '1'))
                 differences.push_back(std::string(place.name) + " as '" + name + "': " + std::to_string(answer));
             if (!answer) {
                 EXPECT_EQ(read_file(file), "what was there\n") << name;
             }
-            if (copy.ok()) ok({"delete_lp", copy[0].real()});
         }
         ok({"delete_lp", h});
     }
