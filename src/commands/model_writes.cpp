@@ -352,9 +352,12 @@ public:
 
     bool create() {
 #if defined(O_TMPFILE)
-        file_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (file_ >= 0) return true;
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        // Named later through /proc, where there is one.
+        if (access(open_files, X_OK) == 0) {
+            file_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (file_ >= 0) return true;
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
+        }
 #endif
         hold_stops();
         return create_named();
@@ -402,7 +405,7 @@ private:
 
     // A name for the unnamed file, beside the target.
     bool link_beside() {
-        std::string open_file = "/proc/self/fd/" + std::to_string(file_);
+        std::string open_file = std::string(open_files) + "/" + std::to_string(file_);
         for (int attempt = 0; attempt < 100; ++attempt) {
             std::string name = name_beside(folder_);
             if (linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
@@ -414,6 +417,7 @@ private:
         return false;
     }
 
+    static constexpr char open_files[] = "/proc/self/fd";
     std::string folder_;
     int file_ = -1;
     std::string name_;
