@@ -5,7 +5,10 @@
 #include "windows/test_bridge.h"
 #else
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -897,7 +900,9 @@ TEST_F(writing, a_written_file_keeps_its_owner_permissions_and_links) {
 }
 
 // A write stopped by SIGKILL, or by an interrupt nothing catches, at any
-// moment leaves the old file or the new one, whole, and nothing beside it.
+// moment leaves the old file or the new one, whole. An interrupt waits while
+// a file of the plug-in's has a name, so leaves nothing beside it; SIGKILL
+// cannot wait, and what it leaves the next write of the file removes.
 TEST_F(writing, a_write_killed_partway_leaves_the_old_file_or_the_new_and_nothing_else) {
     SKIP_ON_WINDOWS("the write is stopped by POSIX signals in a child process (fork)");
 #if !defined(_WIN32)
@@ -913,7 +918,7 @@ TEST_F(writing, a_write_killed_partway_leaves_the_old_file_or_the_new_and_nothin
     EXPECT_EQ(real({"write_lp", h, file}), 1);
     const std::string complete = read_file(file);
     for (int stop : {SIGKILL, SIGINT})
-        for (int delay_ms : {2, 10, 25, 50, 90}) {
+        for (int delay_ms = 2; delay_ms < 100; delay_ms += 8) {
             SCOPED_TRACE(std::to_string(stop) + " after " + std::to_string(delay_ms) + " ms");
             std::ofstream(file) << "what was there\n";
             pid_t child = fork();
@@ -928,8 +933,51 @@ TEST_F(writing, a_write_killed_partway_leaves_the_old_file_or_the_new_and_nothin
             EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
             std::string left = read_file(file);
             EXPECT_TRUE(left == "what was there\n" || left == complete) << left.size() << " bytes";
+            if (stop == SIGINT) {
+                EXPECT_EQ(files_in(dir), std::vector<std::string>{"big.lp"});
+            }
+            EXPECT_EQ(real({"write_lp", h, file}), 1);
             EXPECT_EQ(files_in(dir), std::vector<std::string>{"big.lp"});
         }
+#endif
+}
+
+// What a killed write leaves beside a file, the next write of the file
+// removes; a name another write holds (locked) it passes over. The name is
+// the one the folder sees made by a write.
+TEST_F(writing, the_next_write_of_a_file_removes_what_a_killed_write_left) {
+    SKIP_ON_WINDOWS("the folder is watched by Linux's inotify");
+#if !defined(_WIN32)
+    double h = real({"read_lp", model_lp});
+    const std::string file = path("model.lp");
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    alignas(inotify_event) char events[4096];
+    ssize_t got = read(watch, events, sizeof events);
+    close(watch);
+    std::vector<std::string> made;
+    for (ssize_t at = 0; at < got;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+        made.push_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    ASSERT_EQ(made.size(), 1u);  // the plug-in's file, which becomes model.lp by a rename
+    const std::string left = made[0];
+    EXPECT_EQ(left.rfind(".kestrix-", 0), 0u) << left;
+
+    std::ofstream(path(left)) << "left by a killed write\n";
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"model.lp"});
+
+    int held = open(path(left).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{left, "model.lp"}));
+    close(held);
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"model.lp"});
+    EXPECT_EQ(describe(real({"read_lp", file})), fixture_model);
 #endif
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <climits>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -202,20 +204,29 @@ bool write_model(lprec *lp, text_sink &out, model_format format) {
 
 // ---- the file
 
-std::string folder_of(const std::string &name) {
 #if defined(_WIN32)
-    std::size_t slash = name.find_last_of("/\\");
+constexpr char separators[] = "/\\";
 #else
-    std::size_t slash = name.rfind('/');
+constexpr char separators[] = "/";
 #endif
+
+std::string folder_of(const std::string &name) {
+    std::size_t slash = name.find_last_of(separators);
     if (slash == std::string::npos) return ".";
     return slash == 0 ? "/" : name.substr(0, slash);
 }
 
-// A short name in the folder, whatever the length of the target's.
-std::string name_beside(const std::string &folder) {
-    static unsigned long serial = 0;
-    return folder + "/.kestrix-" + std::to_string(++serial);
+// The name of the plug-in's new file beside the target: ".kestrix-" and a
+// hash of the target's name, short whatever the target's length, and the
+// same for every write of the target, so that one can remove what a killed
+// write left. A number follows where another write holds that name.
+std::string name_beside(const std::string &target, int number) {
+    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+    for (std::size_t at = target.find_last_of(separators) + 1; at < target.size(); ++at)
+        hash = (hash ^ static_cast<unsigned char>(target[at])) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    return folder_of(target) + "/.kestrix-" + hex + (number ? "-" + std::to_string(number) : "");
 }
 
 #if defined(_WIN32)
@@ -244,22 +255,26 @@ bool link_target(const std::string &name, std::string &target) {
 // leaves behind is the one risk taken there.
 struct stops_held {};
 
+// The new file beside the target, named from the start. A name of the
+// target's (name_beside) that can be removed is one a killed write left: a
+// file another write has open cannot be.
 class temporary_file {
 public:
-    explicit temporary_file(const std::string &target) : folder_(folder_of(target)) {}
+    explicit temporary_file(const std::string &target) : target_(target) {}
     ~temporary_file() {
         if (file_ >= 0) _close(file_);
         if (!name_.empty()) _unlink(name_.c_str());
     }
     bool create() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = name_beside(folder_);
+        for (int attempt = 0, number = 0; attempt < 100 && number < 10; ++attempt) {
+            std::string name = name_beside(target_, number);
             file_ = _open(name.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
             if (file_ >= 0) {
                 name_ = name;
                 return true;
             }
             if (errno != EEXIST) return false;
+            if (_unlink(name.c_str()) != 0) ++number;
         }
         return false;
     }
@@ -274,7 +289,7 @@ public:
     }
 
 private:
-    std::string folder_;
+    std::string target_;
     int file_ = -1;
     std::string name_;
 };
@@ -339,13 +354,15 @@ private:
 // The new file, made in the target's folder: unnamed where the system can
 // (nothing is left of it if the process dies), named only for the moment it
 // takes to rename it over the target. Where it cannot be unnamed, it is named
-// from the start and stops are held until it is gone.
+// from the start and stops are held until it is gone. It holds a lock while
+// it lives: a name of the target's (name_beside) whose file nobody holds is
+// one a killed write left, which the next write of the target removes.
 class temporary_file {
 public:
-    explicit temporary_file(const std::string &target) : folder_(folder_of(target)) {}
+    explicit temporary_file(const std::string &target) : target_(target) {}
     ~temporary_file() {
-        if (file_ >= 0) close(file_);
         if (!name_.empty()) unlink(name_.c_str());
+        if (file_ >= 0) close(file_);
     }
     temporary_file(const temporary_file &) = delete;
     temporary_file &operator=(const temporary_file &) = delete;
@@ -354,13 +371,16 @@ public:
 #if defined(O_TMPFILE)
         // Named later through /proc, where there is one.
         if (access(open_files, X_OK) == 0) {
-            file_ = open(folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-            if (file_ >= 0) return true;
+            file_ = open(folder_of(target_).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+            if (file_ >= 0) return flock(file_, LOCK_EX) == 0;
             if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return false;
         }
 #endif
         hold_stops();
-        return create_named();
+        return claim_name([this](const std::string &name) {
+            file_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            return file_ >= 0 && flock(file_, LOCK_EX | LOCK_NB) == 0;
+        });
     }
     int file() const { return file_; }
 
@@ -375,53 +395,75 @@ public:
         return fchmod(file_, replaced.st_mode & 07777) == 0;
     }
 
+    // Renamed over the target while still held, and let go after.
     bool put_in_place_of(const std::string &target) {
         hold_stops();
-        if (name_.empty() && !link_beside()) return false;
+        if (name_.empty()) {
+            std::string open_file = std::string(open_files) + "/" + std::to_string(file_);
+            if (!claim_name([&](const std::string &name) {
+                    return linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+                }))
+                return false;
+        } else if (fdatasync(file_) != 0) {
+            return false;  // a file system without unnamed files may report write errors only now
+        }
+        if (!still_named() || std::rename(name_.c_str(), target.c_str()) != 0) return false;
+        name_.clear();
         bool closed = close(file_) == 0;
         file_ = -1;
-        if (!closed || std::rename(name_.c_str(), target.c_str()) != 0) return false;
-        name_.clear();
-        return true;
+        return closed;
     }
 
 private:
+    static constexpr char open_files[] = "/proc/self/fd";
+
     void hold_stops() {
         if (!held_) held_.emplace();
     }
 
-    bool create_named() {
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = name_beside(folder_);
-            file_ = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (file_ >= 0) {
+    // The first of the target's names that `make` can give the file; a name
+    // a killed write left is removed and given again, one another write
+    // holds is passed over.
+    template <typename make_named>
+    bool claim_name(make_named make) {
+        for (int attempt = 0, number = 0; attempt < 100 && number < 10; ++attempt) {
+            std::string name = name_beside(target_, number);
+            if (make(name)) {
                 name_ = name;
                 return true;
             }
-            if (errno != EEXIST) return false;
+            if (errno != EEXIST && errno != EWOULDBLOCK) return false;
+            if (file_ >= 0 && errno == EWOULDBLOCK) {  // made, but another write took it first
+                close(file_);
+                file_ = -1;
+                ++number;
+            } else if (!remove_if_left(name)) {
+                ++number;
+            }
         }
         return false;
     }
 
-    // A name for the unnamed file, beside the target.
-    bool link_beside() {
-        std::string open_file = std::string(open_files) + "/" + std::to_string(file_);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = name_beside(folder_);
-            if (linkat(AT_FDCWD, open_file.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-                name_ = name;
-                return true;
-            }
-            if (errno != EEXIST) return false;
-        }
-        return false;
+    // True when nobody holds the file of that name, which is then removed.
+    static bool remove_if_left(const std::string &name) {
+        int other = open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (other < 0) return errno == ENOENT;
+        bool left = flock(other, LOCK_EX | LOCK_NB) == 0 && unlink(name.c_str()) == 0;
+        close(other);
+        return left;
     }
 
-    static constexpr char open_files[] = "/proc/self/fd";
-    std::string folder_;
+    // The name still leads to this file: no other write took it over.
+    bool still_named() const {
+        struct stat mine, named;
+        return fstat(file_, &mine) == 0 && lstat(name_.c_str(), &named) == 0 && mine.st_dev == named.st_dev &&
+               mine.st_ino == named.st_ino;
+    }
+
+    std::string target_;
     int file_ = -1;
     std::string name_;
-    std::optional<stops_held> held_;  // let go once the destructor has closed and removed the file
+    std::optional<stops_held> held_;  // let go once the destructor has removed and closed the file
 };
 #endif
 
