@@ -817,7 +817,7 @@ TEST_F(writing, a_file_name_of_255_bytes_is_written) {
     const std::string name = std::string(252, 'n') + ".lp";
     std::ofstream(path(name)) << "what was there\n";
     std::string answer = in_child(30, [&] {
-        if (chdir(dir.c_str()) != 0) return std::string("no chdir");
+        if (chdir(dir.string().c_str()) != 0) return std::string("no chdir");
         return std::to_string(host.call({"write_lp", h, name})[0].real());
     });
     EXPECT_EQ(answer, "1.000000");

@@ -251,9 +251,11 @@ bool link_target(const std::string &name, std::string &target) {
     return true;
 }
 
-// Nothing of Windows' console interrupts is held: a named file an interrupt
-// leaves behind is the one risk taken there.
-struct stops_held {};
+// Windows' console interrupts are not held: what one leaves, the next write
+// of the file removes.
+struct stops_held {
+    stops_held() {}
+};
 
 // The new file beside the target, named from the start. A name of the
 // target's (name_beside) that can be removed is one a killed write left: a
