@@ -5,10 +5,16 @@
 #include "windows/test_bridge.h"
 #else
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #endif
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -65,6 +71,15 @@ std::vector<std::string> names(const value &v) {
     std::vector<std::string> rows = v.text_rows();
     for (std::string &row : rows) row.erase(row.find_last_not_of(' ') + 1);
     return rows;
+}
+
+// The names of the entries of a folder, in order.
+std::vector<std::string> files_in(const fs::path &folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry &entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 // What the test XLI was last handed. Holding the library open here keeps its
@@ -643,7 +658,8 @@ TEST_F(writing, a_write_replaces_the_file_keeping_its_link_and_permissions) {
 }
 
 // Where the folder may not be written to, a file that may is written in
-// place, as lp_solve would; one that may not answers 0.
+// place, as lp_solve would, once there is room for the new text; one that
+// may not answers 0.
 TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_place) {
     SKIP_ON_WINDOWS("the folder is closed to the test by POSIX permissions and setuid");
 #if !defined(_WIN32)
@@ -657,13 +673,311 @@ TEST_F(writing, a_file_in_a_folder_that_may_not_be_written_to_is_written_in_plac
                              fs::perms::others_read | fs::perms::others_exec);
     std::string answer = in_child(30, [&] {
         if (setuid(65534) != 0) return std::string("no setuid");
-        return std::to_string(host.call({"write_lp", h, open_file})[0].real()) + " " +
+        // No room for the new text (a file size limit): the old text stays.
+        signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{200, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        std::string without_room = std::to_string(host.call({"write_lp", h, open_file})[0].real()) + " ";
+        without_room += read_file(open_file);
+        limit.rlim_cur = RLIM_INFINITY;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        return without_room + std::to_string(host.call({"write_lp", h, open_file})[0].real()) + " " +
                std::to_string(host.call({"write_lp", h, closed_file})[0].real());
     });
-    EXPECT_EQ(answer, "1.000000 0.000000");
+    EXPECT_EQ(answer, "0.000000 what was there\n1.000000 0.000000");
     EXPECT_EQ(describe(real({"read_lp", open_file})), fixture_model);
     EXPECT_EQ(read_file(closed_file), "what was there\n");
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
+#endif
+}
+
+// lp_solve writes any name as it stands, and its LP reader takes back only
+// some. Each word lp_solve's reader knows is tried where a name opens a bound
+// line (column x), in the int section (column y), after a lower bound (z)
+// and as a row's label (spread); each byte, inside a name and at its head,
+// in a bound line. The plug-in must write exactly the names for which
+// lp_solve's reader, given the file lp_solve would have written (its file
+// with the name in place of a placeholder), reads the model renamed.
+// lp_solve's reader leaks on some of the files it refuses: it reads them in
+// a child process.
+TEST_F(writing, write_lp_writes_a_name_exactly_when_lp_solve_reads_it_back) {
+    const std::vector<std::string> words = {
+        "", "int", "INT", "sec", "bin", "Free", "sin", "sos", "sos1", "sos2", "sos12", "sos121", "sos3", "sos1x",
+        "inf", "INF", "inf1", "inf.x", "inf$", "inf/x", "infx", "inf_1", "infinity", "Infinite9", "infinityx",
+        "max", "MIN", "maximize", "maximise", "minimize", "minimise", "maximum", "e", "e1", "E12", "R2", "C1",
+        "3x", "a b", "a//b", "a/*b", "x[1].y{2}", std::string(199, 'n')};
+    std::vector<std::string> bytes;
+    for (int c = 1; c < 256; c = c < 127 ? c + 1 : c + 64) {  // past 126, three stand for the rest
+        if (c == 'x' || c == 'y' || c == 'z') continue;  // names the model has
+        bytes.push_back(std::string(1, static_cast<char>(c)) + "ab");
+        bytes.push_back("a" + std::string(1, static_cast<char>(c)) + "b");
+    }
+    const struct {
+        const char *command;
+        int index;
+        const char *name;
+        const std::vector<std::string> &names;
+    } places[] = {{"set_col_name", 1, "x", words}, {"set_col_name", 2, "y", words},
+                  {"set_col_name", 3, "z", words}, {"set_row_name", 2, "spread", words},
+                  {"set_col_name", 1, "x", bytes}};
+    const std::string placeholder = "placeholder", file = path("renamed.lp");
+    std::vector<std::string> differences;
+    for (const auto &place : places) {
+        double h = real({"read_lp", model_lp});
+        ok({place.command, h, place.index, placeholder});
+        EXPECT_EQ(real({"write_lp", h, file}), 1);
+        const std::string text = read_file(file);
+        std::string read_back = in_child(300, [&] {
+            std::string verdicts;
+            for (const std::string &name : place.names) {
+                std::string renamed = text;
+                for (std::size_t at; (at = renamed.find(placeholder)) != std::string::npos;)
+                    renamed.replace(at, placeholder.size(), name);
+                std::ofstream(file, std::ios::binary) << renamed;
+                host.call({place.command, h, place.index, name});
+                call_result copy = host.call({"read_lp", file, 1});
+                verdicts += copy.ok() && describe(copy[0].real()) == describe(h) ? '1' : '0';
+                if (copy.ok()) host.call({"delete_lp", copy[0].real()});
+            }
+            return verdicts;
+        });
+        ASSERT_EQ(read_back.size(), place.names.size()) << read_back;
+        for (std::size_t k = 0; k < place.names.size(); ++k) {
+            const std::string &name = place.names[k];
+            ok({place.command, h, place.index, name});
+            std::ofstream(file, std::ios::binary) << "what was there\n";
+            double answer = real({"write_lp", h, file});
+            if (answer != (read_back[k] == '1'))
+                differences.push_back(std::string(place.name) + " as '" + name + "': " + std::to_string(answer));
+            if (!answer) {
+                EXPECT_EQ(read_file(file), "what was there\n") << name;
+            }
+        }
+        ok({"delete_lp", h});
+    }
+    EXPECT_EQ(differences, std::vector<std::string>{});
+}
+
+// The names lp_solve writes in other places than the columns' and rows'
+// own: the model's name in a comment, an unnamed column's default name, and
+// free MPS's blank-parted words. Fixed MPS keeps its names in columns.
+TEST_F(writing, a_model_with_a_name_its_format_would_read_as_other_words_is_not_written) {
+    const struct {
+        const char *writer;
+        const char *command;
+        int index;  // none for set_lp_name
+        const char *name;
+        double answer;
+    } cases[] = {
+        {"write_lp", "set_lp_name", 0, "ends */ early", 0},
+        {"write_lp", "set_lp_name", 0, "/* nested", 1},
+        {"write_lp", "set_col_name", 1, "C2", 0},
+        {"write_lp", "set_col_name", 3, "C2", 0},
+        {"write_lp", "set_row_name", 1, "R2", 1},
+        {"write_freemps", "set_col_name", 1, "a b", 0},
+        {"write_freemps", "set_col_name", 2, "", 0},
+        {"write_freemps", "set_row_name", 0, "total cost", 0},
+        {"write_freemps", "set_row_name", 1, "3x;<=", 1},
+        {"write_mps", "set_row_name", 1, "a b", 1},
+        {"write_mps", "set_col_name", 1, "", 1},
+    };
+    const std::string file = path("model.out");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.writer) + " after " + c.command + " '" + c.name + "'");
+        double h = make_model(0, 3);
+        ok({"set_add_rowmode", h, 1});
+        ok({"add_constraint", h, std::vector<double>{1, 2, 3}, LE, 4});
+        ok({"add_constraint", h, std::vector<double>{3, 0, 1}, GE, 1});
+        ok({"set_add_rowmode", h, 0});
+        ok({"set_obj_fn", h, std::vector<double>{1, 1, 1}});
+        if (c.command == std::string("set_lp_name"))
+            ok({c.command, h, c.name});
+        else
+            ok({c.command, h, c.index, c.name});
+        std::ofstream(file, std::ios::binary) << "what was there\n";
+        EXPECT_EQ(real({c.writer, h, file}), c.answer);
+        if (c.answer) {
+            std::string writer = c.writer;
+            double copy = real({writer == "write_lp" ? "read_lp" : writer == "write_mps" ? "read_mps" : "read_freemps", file});
+            ok({"set_lp_name", copy, ok({"get_lp_name", h})[0].text()});
+            EXPECT_EQ(describe(copy), describe(h));
+        } else {
+            EXPECT_EQ(read_file(file), "what was there\n");
+        }
+    }
+}
+
+// A file lp_solve's writer can name is written: the plug-in's own file
+// beside it has a short name, whatever the length of the file's (here 255
+// bytes, given from the folder itself, as file names reach lp_solve with at
+// most 259 characters).
+TEST_F(writing, a_file_name_of_255_bytes_is_written) {
+    SKIP_ON_WINDOWS("the write runs from the test's folder in a child process (fork)");
+    double h = real({"read_lp", model_lp});
+    const std::string name = std::string(252, 'n') + ".lp";
+    std::ofstream(path(name)) << "what was there\n";
+    std::string answer = in_child(30, [&] {
+        if (chdir(dir.string().c_str()) != 0) return std::string("no chdir");
+        return std::to_string(host.call({"write_lp", h, name})[0].real());
+    });
+    EXPECT_EQ(answer, "1.000000");
+    EXPECT_EQ(real({"write_lp", h, path("short.lp")}), 1);
+    EXPECT_EQ(read_file(path(name)), read_file(path("short.lp")));
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{name, "short.lp"}));
+}
+
+// Through symbolic links, relative ones each from its own folder, the file
+// the last one names is written, and made when it is not there; the links
+// stay. A loop of links is no file: 0, and nothing changes.
+TEST_F(writing, a_write_through_links_writes_the_file_they_lead_to) {
+    SKIP_ON_WINDOWS("MinGW's std::filesystem makes no symbolic links");
+    double h = real({"read_lp", model_lp});
+    fs::create_directory(dir / "sub");
+    fs::create_symlink("sub/next.lp", dir / "first.lp");
+    fs::create_symlink("../model.lp", dir / "sub" / "next.lp");
+    EXPECT_EQ(real({"write_lp", h, path("first.lp")}), 1);
+    EXPECT_TRUE(fs::is_symlink(dir / "first.lp"));
+    EXPECT_TRUE(fs::is_symlink(dir / "sub" / "next.lp"));
+    EXPECT_EQ(describe(real({"read_lp", path("model.lp")})), fixture_model);
+
+    fs::create_symlink("loop_b", dir / "loop_a");
+    fs::create_symlink("loop_a", dir / "loop_b");
+    EXPECT_EQ(real({"write_lp", h, path("loop_a")}), 0);
+    EXPECT_EQ(fs::read_symlink(dir / "loop_a"), "loop_b");
+    EXPECT_EQ(fs::read_symlink(dir / "loop_b"), "loop_a");
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{"first.lp", "loop_a", "loop_b", "model.lp", "sub"}));
+    EXPECT_EQ(files_in(dir / "sub"), std::vector<std::string>{"next.lp"});
+}
+
+// A write keeps what a rewrite in place would: the owner, group and
+// permissions of a file root writes for another user, a read-only file's
+// permissions, a file's other hard links, and the owner of a file a user
+// may write but not own.
+TEST_F(writing, a_written_file_keeps_its_owner_permissions_and_links) {
+    SKIP_ON_WINDOWS("owners, permissions and hard links are POSIX's");
+#if !defined(_WIN32)
+    if (getuid() != 0) GTEST_SKIP() << "needs root, to write as and for another user";
+    double h = real({"read_lp", model_lp});
+    const struct {
+        const char *name;
+        uid_t owner;
+        mode_t mode;
+        const char *other_link;
+    } files[] = {
+        {"theirs.lp", 65534, 0600, nullptr},
+        {"read_only.lp", 0, 0444, nullptr},
+        {"linked.lp", 65534, 0640, "link.lp"},
+        {"shared.lp", 0, 0666, nullptr},  // written by user 65534
+    };
+    for (const auto &f : files) {
+        std::ofstream(path(f.name)) << "what was there\n";
+        ASSERT_EQ(chown(path(f.name).c_str(), f.owner, f.owner), 0);
+        ASSERT_EQ(chmod(path(f.name).c_str(), f.mode), 0);
+        if (f.other_link) fs::create_hard_link(path(f.name), path(f.other_link));
+    }
+    EXPECT_EQ(real({"write_lp", h, path("theirs.lp")}), 1);
+    EXPECT_EQ(real({"write_lp", h, path("read_only.lp")}), 1);
+    EXPECT_EQ(real({"write_lp", h, path("linked.lp")}), 1);
+    fs::permissions(dir, fs::perms::all);
+    std::string answer = in_child(30, [&] {
+        if (setuid(65534) != 0) return std::string("no setuid");
+        return std::to_string(host.call({"write_lp", h, path("shared.lp")})[0].real());
+    });
+    EXPECT_EQ(answer, "1.000000");
+    for (const auto &f : files) {
+        SCOPED_TRACE(f.name);
+        struct stat status;
+        ASSERT_EQ(stat(path(f.name).c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, f.owner);
+        EXPECT_EQ(status.st_gid, f.owner);
+        EXPECT_EQ(status.st_mode & 07777, f.mode);
+        EXPECT_EQ(status.st_nlink, f.other_link ? 2u : 1u);
+        EXPECT_EQ(describe(real({"read_lp", path(f.other_link ? f.other_link : f.name)})), fixture_model);
+    }
+    EXPECT_EQ(files_in(dir),
+              (std::vector<std::string>{"link.lp", "linked.lp", "read_only.lp", "shared.lp", "theirs.lp"}));
+#endif
+}
+
+// A write stopped by SIGKILL, or by an interrupt nothing catches, at any
+// moment leaves the old file or the new one, whole. An interrupt waits while
+// a file of the plug-in's has a name, so leaves nothing beside it; SIGKILL
+// cannot wait, and what it leaves the next write of the file removes.
+TEST_F(writing, a_write_killed_partway_leaves_the_old_file_or_the_new_and_nothing_else) {
+    SKIP_ON_WINDOWS("the write is stopped by POSIX signals in a child process (fork)");
+#if !defined(_WIN32)
+    // Its LP text takes a while: 300 dense rows of 300 columns.
+    const int n = 300;
+    double h = make_model(0, n);
+    std::vector<double> row(n);
+    for (int j = 0; j < n; ++j) row[j] = j + 1.5;
+    ok({"set_add_rowmode", h, 1});
+    for (int i = 0; i < n; ++i) ok({"add_constraint", h, row, LE, 10});
+    ok({"set_add_rowmode", h, 0});
+    const std::string file = path("big.lp");
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    const std::string complete = read_file(file);
+    for (int stop : {SIGKILL, SIGINT})
+        for (int delay_ms = 2; delay_ms < 100; delay_ms += 8) {
+            SCOPED_TRACE(std::to_string(stop) + " after " + std::to_string(delay_ms) + " ms");
+            std::ofstream(file) << "what was there\n";
+            pid_t child = fork();
+            if (child == 0) {
+                signal(SIGINT, SIG_DFL);
+                for (;;) host.call({"write_lp", h, file});
+            }
+            usleep(delay_ms * 1000);
+            kill(child, stop);
+            int status = 0;
+            waitpid(child, &status, 0);
+            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << status;
+            std::string left = read_file(file);
+            EXPECT_TRUE(left == "what was there\n" || left == complete) << left.size() << " bytes";
+            if (stop == SIGINT) {
+                EXPECT_EQ(files_in(dir), std::vector<std::string>{"big.lp"});
+            }
+            EXPECT_EQ(real({"write_lp", h, file}), 1);
+            EXPECT_EQ(files_in(dir), std::vector<std::string>{"big.lp"});
+        }
+#endif
+}
+
+// What a killed write leaves beside a file, the next write of the file
+// removes; a name another write holds (locked) it passes over. The name is
+// the one the folder sees made by a write.
+TEST_F(writing, the_next_write_of_a_file_removes_what_a_killed_write_left) {
+    SKIP_ON_WINDOWS("the folder is watched by Linux's inotify");
+#if !defined(_WIN32)
+    double h = real({"read_lp", model_lp});
+    const std::string file = path("model.lp");
+    int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(inotify_add_watch(watch, dir.c_str(), IN_CREATE), 0);
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    alignas(inotify_event) char events[4096];
+    ssize_t got = read(watch, events, sizeof events);
+    close(watch);
+    std::vector<std::string> made;
+    for (ssize_t at = 0; at < got;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(events + at);
+        made.push_back(event->name);
+        at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+    }
+    ASSERT_EQ(made.size(), 1u);  // the plug-in's file, which becomes model.lp by a rename
+    const std::string left = made[0];
+    EXPECT_EQ(left.rfind(".kestrix-", 0), 0u) << left;
+
+    std::ofstream(path(left)) << "left by a killed write\n";
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"model.lp"});
+
+    int held = open(path(left).c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    EXPECT_EQ(files_in(dir), (std::vector<std::string>{left, "model.lp"}));
+    close(held);
+    EXPECT_EQ(real({"write_lp", h, file}), 1);
+    EXPECT_EQ(files_in(dir), std::vector<std::string>{"model.lp"});
+    EXPECT_EQ(describe(real({"read_lp", file})), fixture_model);
 #endif
 }
 

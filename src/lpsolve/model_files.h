@@ -12,9 +12,12 @@ lprec *read_mps_file(const char *file_name, int options, bool free_format);
 enum class model_format { lp, fixed_mps, free_mps };
 
 // Writes the model as lp_solve's write_lp, write_mps or write_freemps do,
-// through a stream of the plug-in's that notices every write and close
-// error. A regular file is written beside its place and renamed over it on
-// success, so a failed write leaves what was there; anything else (a device,
-// a pipe, a file in a folder that may not be written to) is written in place.
-// True only when every byte was written.
+// noticing every write and close error. A model with a name the format's
+// reader would not take back as written is not written. A regular file (the
+// one its symbolic links lead to) is written as a new file beside it, with
+// its owner and permissions, that replaces it; one with other hard links, an
+// owner that cannot be kept, or in a folder that may not be written to is
+// rewritten in place once the new text is known and has room on the disk. A
+// device or a pipe is written as lp_solve would. True only when every byte
+// was written; a false answer leaves the file that was there.
 MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format);
