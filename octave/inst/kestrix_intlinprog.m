@@ -63,7 +63,8 @@
 function [x, fval, exitflag, output] = kestrix_intlinprog (varargin)
   caller = "kestrix_intlinprog";
   if (nargin == 1 && isstruct (varargin{1}))
-    args = problem_fields (caller, varargin{1});
+    args = matlab_problem_fields (caller, varargin{1}, "intlinprog", ...
+                                 {"f", "intcon", "Aineq", "bineq", "Aeq", "beq", "lb", "ub", "x0", "options", "solver"});
   elseif (nargin < 4 || nargin > 10)
     print_usage ();
   else
@@ -114,29 +115,6 @@ function [x, fval, exitflag, output] = kestrix_intlinprog (varargin)
   endif
   if (! any (strcmp (options.Display, {"off", "none"})))
     printf ("\n%s\n\n", message);
-  endif
-endfunction
-
-## The arguments PROBLEM's fields stand for, in their order.
-function args = problem_fields (caller, problem)
-  if (isfield (problem, "solver") && ! strcmp (problem.solver, "intlinprog"))
-    error ("%s: PROBLEM.solver must be \"intlinprog\"", caller);
-  endif
-  known = {"f", "intcon", "Aineq", "bineq", "Aeq", "beq", "lb", "ub", "x0", "options", "solver"};
-  unknown = setdiff (fieldnames (problem), known);
-  if (! isempty (unknown))
-    error ("%s: PROBLEM has a field %s that intlinprog does not read", caller, unknown{1});
-  endif
-  if (! isfield (problem, "f"))
-    error ("%s: PROBLEM must have the field f", caller);
-  endif
-  args = cellfun (@(name) field_or_empty (problem, name), known(1:10), "UniformOutput", false);
-endfunction
-
-function v = field_or_empty (s, name)
-  v = [];
-  if (isfield (s, name))
-    v = s.(name);
   endif
 endfunction
 

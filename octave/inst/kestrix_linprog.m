@@ -54,7 +54,8 @@
 function [x, fval, exitflag, output, lambda] = kestrix_linprog (varargin)
   caller = "kestrix_linprog";
   if (nargin == 1 && isstruct (varargin{1}))
-    args = problem_fields (caller, varargin{1});
+    args = matlab_problem_fields (caller, varargin{1}, "linprog", ...
+                                 {"f", "Aineq", "bineq", "Aeq", "beq", "lb", "ub", "options", "solver"});
   elseif (nargin < 3 || nargin > 8)
     print_usage ();
   else
@@ -81,29 +82,6 @@ function [x, fval, exitflag, output, lambda] = kestrix_linprog (varargin)
   endif
   if (! any (strcmp (options.Display, {"off", "none"})))
     printf ("\n%s\n\n", message);
-  endif
-endfunction
-
-## The arguments PROBLEM's fields stand for, in their order.
-function args = problem_fields (caller, problem)
-  if (isfield (problem, "solver") && ! strcmp (problem.solver, "linprog"))
-    error ("%s: PROBLEM.solver must be \"linprog\"", caller);
-  endif
-  known = {"f", "Aineq", "bineq", "Aeq", "beq", "lb", "ub", "options", "solver"};
-  unknown = setdiff (fieldnames (problem), known);
-  if (! isempty (unknown))
-    error ("%s: PROBLEM has a field %s that linprog does not read", caller, unknown{1});
-  endif
-  if (! isfield (problem, "f"))
-    error ("%s: PROBLEM must have the field f", caller);
-  endif
-  args = cellfun (@(name) field_or_empty (problem, name), known(1:8), "UniformOutput", false);
-endfunction
-
-function v = field_or_empty (s, name)
-  v = [];
-  if (isfield (s, name))
-    v = s.(name);
   endif
 endfunction
 

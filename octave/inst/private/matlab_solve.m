@@ -17,7 +17,7 @@ function r = matlab_solve (p, intcon, options, duals)
   m = rows (rows_);
   h = kestrix ("make_lp", m, n);
   unwind_protect
-    kestrix ("set_verbose", h, ifelse_ (strcmp (options.Display, "iter"), 4, 1));
+    kestrix ("set_verbose", h, 1 + 3 * strcmp (options.Display, "iter"));  # NORMAL with iter, else CRITICAL
     kestrix ("set_obj_fn", h, p.f');
     if (m > 0)
       kestrix ("set_mat", h, rows_);
@@ -30,7 +30,7 @@ function r = matlab_solve (p, intcon, options, duals)
     endif
     apply_options (h, options);
     if (duals)
-      kestrix ("set_presolve", h, PRESOLVE_DUALS);
+      kestrix ("set_presolve", h, 524288);  # PRESOLVE_DUALS
     endif
     r.status = kestrix ("solve", h);
     r.iterations = kestrix ("get_total_iter", h);
@@ -67,14 +67,3 @@ function apply_options (h, options)
   endfor
 endfunction
 
-function mode = PRESOLVE_DUALS ()
-  mode = 524288;
-endfunction
-
-function v = ifelse_ (condition, yes, no)
-  if (condition)
-    v = yes;
-  else
-    v = no;
-  endif
-endfunction
