@@ -238,7 +238,7 @@ bool may_write(const std::string &name) { return _access(name.c_str(), 2) == 0; 
 bool cut_to(int file, std::size_t size) { return _chsize_s(file, static_cast<__int64>(size)) == 0; }
 
 // The disk room for the text, taken by making the file as long as it.
-bool reserve(int file, std::size_t size) {
+bool reserve_room(int file, std::size_t size) {
     __int64 before = _filelengthi64(file);
     if (before < 0) return false;
     if (static_cast<__int64>(size) <= before || cut_to(file, size)) return true;
@@ -307,7 +307,7 @@ bool cut_to(int file, std::size_t size) { return ftruncate(file, static_cast<off
 
 // The disk room for the text, taken before any of the old text goes; a
 // failure leaves the file its old length.
-bool reserve(int file, std::size_t size) {
+bool reserve_room(int file, std::size_t size) {
     struct stat before;
     if (fstat(file, &before) != 0) return false;
     if (size == 0) return true;
@@ -498,7 +498,7 @@ bool write_in_place(lprec *lp, const std::string &target, model_format format) {
     stops_held held;
     int file = open_existing(target, 0);
     if (file < 0) return false;
-    bool written = reserve(file, out.text.size()) && write_all(file, out.text.data(), out.text.size()) &&
+    bool written = reserve_room(file, out.text.size()) && write_all(file, out.text.data(), out.text.size()) &&
                    cut_to(file, out.text.size());
     return close_file(file) && written;
 }
