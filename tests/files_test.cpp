@@ -317,8 +317,10 @@ TEST_F(reading, a_failed_read_names_lp_solve_s_reader_and_uses_up_no_handle) {
 
 // lp_solve's MPS readers crashed on a set member that names no column, as
 // the two-column style of fixed MPS gives one (spec_sections.mps, from
-// CoinUtils' samples). Such a file is refused; sets in the form lp_solve
-// writes read back.
+// CoinUtils' samples), and on an SOS section before COLUMNS; they took a set
+// without members, which crashed lp_solve at the next add_column, and sets
+// add_SOS refuses. A NUL byte got a bad line past the check. Such a file is
+// refused; sets in the form lp_solve writes read back.
 TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
     const std::string head =
         "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
@@ -336,6 +338,23 @@ TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
         {"read_mps", head + " S1 SOS       s1                   1\n    SOS       x2\nENDATA\n"},
         {"read_freemps", head + " S1 SOS s1 1\n SOS x2 1\n SOS xx 2\nENDATA\n"},
         {"read_freemps", head + " S1 SOS s1 1\n x2 1 x3\n S1 set3 5\nENDATA\n"},
+        {"read_mps", "NAME\nROWS\n N  obj\nSOS\n S1 SOS       s1                   1\n    SOS       x2                   1\n"
+                     "COLUMNS\n    x2        obj                 -9\nENDATA\n"},
+        {"read_freemps", "NAME\nROWS\n N obj\nSOS\n S1 SOS s1 1\n SOS x2 1\nCOLUMNS\n x2 obj -9\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n S1 SOS       s2                   1\n"
+                            "    SOS       x2                   1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n SOS x2 1\n S2 SOS s2 2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\nBOUNDS\nENDATA\n"},
+        {"read_freemps", head + " SOS x2 1\n S1 SOS s1 1\n SOS x3 1\nENDATA\n"},
+        {"read_freemps", head + " S3 SOS s1 1\n SOS x2 1\n SOS x3 2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 nan\n SOS x2 1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 inf\n SOS x2 1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 3e9\n SOS x2 1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n SOS x2 nan\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n    SOS       x2   " + std::string(1, '\0') +
+                            "            1\nENDATA\n"},
+        {"read_freemps", head + std::string("* a NUL \0 in a comment\n") + " S1 SOS s1 1\n SOS x2 1\nENDATA\n"},
+        {"read_mps", "/dev/zero"},
     };
     for (const auto &r : refused) {
         std::string file = r.file;
