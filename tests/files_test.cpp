@@ -567,6 +567,42 @@ TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
     EXPECT_EQ(error({"is_nativeBFP", h, 1}), "is_nativeBFP requires 1 argument.");
 }
 
+// Loading a BFP drops the factorization lp_solve computes the duals and
+// sensitivity from when first asked: asked after set_BFP, they crashed it,
+// whichever library was loaded or failed to load. They stay the last
+// solve's answers.
+TEST_F(files_test, the_results_of_a_solve_outlive_set_BFP) {
+    std::ofstream(path("farm.lp")) << "max: 143 x + 60 y;\nc1: 120 x + 210 y <= 15000;\n"
+                                      "c2: 110 x + 30 y <= 4000;\nc3: x + y <= 75;\n";
+    for (const std::string &bfp : {test_bfp, path("no_such_bfp"), std::string()}) {
+        SCOPED_TRACE(bfp);
+        auto solved = [&] {
+            double h = real({"read_lp", path("farm.lp")});
+            EXPECT_EQ(real({"solve", h}), 0);
+            return h;
+        };
+        auto results = [&](double h, const std::string &printed) {
+            std::string all;
+            for (auto [command, count] : {std::pair{"get_dual_solution", 1}, {"get_sensitivity_rhs", 3},
+                                          {"get_sensitivity_objex", 4}, {"get_solution", 4}})
+                for (const value &result : ok({command, h}, count).results)
+                    all += ::testing::PrintToString(result.reals()) + "\n";
+            ok({"set_outputfile", h, printed});
+            host.call({"print_duals", h});
+            ok({"set_outputfile", h, ""});
+            return all + read_file(printed);
+        };
+        double h = solved();
+        std::string after = in_child(30, [&] {
+            host.call({"set_BFP", h, bfp});
+            return results(h, path("after.txt"));
+        });
+        std::string expected = results(solved(), path("solved.txt"));
+        EXPECT_EQ(after, expected);
+        EXPECT_NE(expected.find("Dual value"), std::string::npos) << expected;
+    }
+}
+
 // ---- writing models
 
 // Each form read back gives the same model, except that fixed MPS keeps
