@@ -43,9 +43,9 @@ namespace {
 // sections, and each set is one add_SOS would take: a priority it can be
 // given (an int), weights that are not NaN, and for S3 and up only
 // integer or semi-continuous members. Any other SOS section, a NUL byte
-// anywhere (lp_solve's line reader ends the line there and reads the rest
-// as another), or a file larger than largest_model_file refuses the file as
-// unreadable. lp_solve reads the text the plug-in read, so what was checked
+// anywhere (lp_solve reads a line only up to one, so it would not read what
+// was checked), or a file larger than largest_model_file refuses the file
+// as unreadable. lp_solve reads the text the plug-in read, so what was checked
 // is what is read.
 
 // A file beyond this is refused as it is read: the plug-in holds the whole
