@@ -390,6 +390,44 @@ TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
     }
 }
 
+// lp_solve's LP reader crashed on an SOS section with no column before it,
+// as in the file its writer writes for a set on a model whose rows are
+// empty (found by the fuzzer), and kept a set whose members name no column,
+// which crashed lp_solve at the next add_column. Such files are refused, as
+// is a NUL byte, even in a comment; sets on columns read.
+TEST_F(reading, an_lp_file_lp_solve_would_crash_on_is_refused) {
+    double written = make_model(1, 1);
+    ok({"add_SOS", written, "x", 1, 6, std::vector<double>{1}, std::vector<double>{0}});
+    EXPECT_EQ(real({"write_lp", written, path("written.lp")}), 1);
+    const std::string refused[] = {
+        path("written.lp"),
+        "min: ;\nsos2\ns: x:1;\n",
+        "max: x;\nc1: x <= 4;\nsos2\ns: y:1;\n",
+        "max: x;\nc1: x <= 4;\nSOS\ns: y:1 <= 2:1;\n",
+        std::string("/* \0 */ max: x;\nc1: x <= 4;\n", 29),
+        "/dev/zero",
+    };
+    for (const std::string &text : refused) {
+        std::string file = text;
+        if (text.find('\n') != std::string::npos) {  // a file's text, not its name
+            file = path("sets.lp");
+            std::ofstream(file) << text;
+        }
+        std::string answer = in_child(30, [&] {
+            call_result read = host.call({"read_lp", file, 1});
+            if (!read.ok()) return read.error;
+            call_result grown = host.call({"add_column", read[0].real(), std::vector<double>{0, 1}});
+            return std::string(grown.ok() ? "read, a column added" : "read");
+        });
+        EXPECT_EQ(answer, "read_LP can't read file.") << text;
+    }
+    std::ofstream(path("sets.lp")) << "/* sos2 */ max: x + y;\nc1: x + y <= 4;\nsos2\ns: x:1, y:2;\n";
+    double h = real({"read_lp", path("sets.lp")});
+    EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1}));
+    ok({"add_column", h, std::vector<double>{0, 1}});
+    EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1, 0}));
+}
+
 // A file name reaches lp_solve whole or not at all: one too long for its
 // 260-byte buffer, or holding a NUL, would name another file.
 TEST_F(reading, file_names_of_up_to_259_characters_are_read_and_longer_ones_refused) {

@@ -4,6 +4,7 @@
 #include "model_files.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -225,6 +226,87 @@ lprec *read_mps_file(const char *file_name, int options, bool free_format) {
         if (!fit) return nullptr;
     }
     return read_mps_text(model, options, free_format);
+}
+
+// ---- reading LP files
+// lp_solve 5.5.2.5's LP reader crashes on an SOS section of a model that has
+// no column before it (the file declares none, or only bounds of
+// coefficient 0, as its writer writes an empty row), and drops set members
+// that name no column, keeping sets without members, which crash lp_solve
+// once the model gains a column. The plug-in reads the file itself, by the
+// rules of its MPS files (no NUL byte, at most largest_model_file), and
+// when an SOS section opens, lp_solve first reads the text before it:
+// without a column there, or with a set left without members, the file is
+// refused as unreadable.
+
+namespace {
+
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+
+// Where the first SOS section (sos, sos1 or sos2, in any case) opens: the
+// word right after a statement's ';' or at the start, outside comments,
+// followed by a blank. npos when there is none.
+std::size_t first_set_section(const std::string &text) {
+    bool statement_start = true;
+    for (std::size_t at = 0; at < text.size();) {
+        if (text.compare(at, 2, "/*") == 0) {
+            std::size_t end = text.find("*/", at + 2);
+            at = end == std::string::npos ? text.size() : end + 2;
+        } else if (text.compare(at, 2, "//") == 0) {
+            at = text.find('\n', at);
+        } else if (std::strchr(blanks, text[at])) {
+            ++at;
+        } else if (is_word_char(text[at])) {
+            std::size_t end = at;
+            while (end < text.size() && is_word_char(text[end])) ++end;
+            std::string word = text.substr(at, end - at);
+            for (char &c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            bool sets = word == "sos" || word == "sos1" || word == "sos2";
+            if (statement_start && sets && (end == text.size() || std::strchr(blanks, text[end]))) return at;
+            statement_start = false;
+            at = end;
+        } else {
+            statement_start = text[at] == ';';
+            ++at;
+        }
+        if (at == std::string::npos) break;
+    }
+    return std::string::npos;
+}
+
+lprec *read_lp_text(model_text &model, int verbosity, char *model_name) {
+    model.at = 0;
+    return read_lpex(&model, next_line, verbosity, model_name);
+}
+
+bool has_set_without_members(lprec *lp) {
+    if (!lp->SOS) return false;
+    for (int s = 0; s < lp->SOS->sos_count; ++s)
+        if (lp->SOS->sos_list[s]->size < 1) return true;
+    return false;
+}
+
+}  // namespace
+
+lprec *read_lp_file(const char *file_name, int verbosity, char *model_name) {
+    model_text model;
+    if (!read_file(file_name, model.text)) return nullptr;
+    std::size_t sets = first_set_section(model.text);
+    if (sets != std::string::npos) {
+        model_text before_sets{model.text.substr(0, sets)};
+        char no_name[] = "";
+        if (lprec *columns = read_lp_text(before_sets, NEUTRAL, no_name)) {
+            bool has_columns = get_Ncolumns(columns) > 0;
+            delete_lp(columns);
+            if (!has_columns) return nullptr;
+        }
+    }
+    lprec *lp = read_lp_text(model, verbosity, model_name);
+    if (lp && has_set_without_members(lp)) {
+        delete_lp(lp);
+        return nullptr;
+    }
+    return lp;
 }
 
 // ---- writing model files
