@@ -2,6 +2,8 @@
 // column by column, the whole matrix replaced at once, and the vector forms
 // that set every column in one call; each beside the same lp_solve calls made
 // directly.
+#include <algorithm>
+#include <random>
 #include <string>
 
 #include <lpsolve/lp_lib.h>
@@ -151,6 +153,57 @@ void sparse_rows_direct(benchmark::State &state) {
                                                                               benchmark::Counter::kInvert);
 }
 
+// ---- one long row whose columns come in random order: add_constraintex's
+// pairs form over n columns, beside lp_solve given the same pairs as they
+// come and sorted
+
+// Row of n nonzeros, columns 1..n shuffled by a fixed seed.
+sparse_line shuffled_row(int n) {
+    sparse_line row;
+    for (int j = 1; j <= n; ++j) row.numbers.push_back(j);
+    std::shuffle(row.numbers.begin(), row.numbers.end(), std::mt19937(7));
+    for (int j : row.numbers) row.values.push_back(1.0 + j % 9);
+    return row;
+}
+
+void count_nonzeros(benchmark::State &state) {
+    state.counters["s_per_nonzero"] = benchmark::Counter(
+        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void shuffled_row_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    sparse_line row = shuffled_row(n);
+    const arguments make = {"make_lp", 0, n}, remove = {"delete_lp", 0},
+                    add = {"add_constraintex", 0, row.values,
+                           std::vector<double>(row.numbers.begin(), row.numbers.end()), LE, 10.0};
+    plugin host;
+    for (auto _ : state) {
+        host_call(host, make, state);
+        if (!host_call(host, add, state)) break;
+        host_call(host, remove, state);
+    }
+    count_nonzeros(state);
+}
+
+void shuffled_row_direct(benchmark::State &state, bool sorted) {
+    const int n = static_cast<int>(state.range(0));
+    sparse_line row = shuffled_row(n);
+    if (sorted) {
+        for (int j = 1; j <= n; ++j) row.values[j - 1] = 1.0 + j % 9;
+        std::sort(row.numbers.begin(), row.numbers.end());
+    }
+    for (auto _ : state) {
+        lprec *lp = make_lp(0, n);
+        bool added = add_constraintex(lp, n, row.values.data(), row.numbers.data(), LE, 10.0);
+        delete_lp(lp);
+        if (!direct_ok(added, "add_constraintex refused", state)) break;
+    }
+    count_nonzeros(state);
+}
+void shuffled_row_direct_unsorted(benchmark::State &state) { shuffled_row_direct(state, false); }
+void shuffled_row_direct_sorted(benchmark::State &state) { shuffled_row_direct(state, true); }
+
 // ---- column by column: add_column from dense vectors of Nrows + 1, the
 // objective coefficient first
 
@@ -299,6 +352,10 @@ const int registered = [] {
         b->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(5)->MinTime(0.2);
     paired("build_sparse_rows", "gateway_dense", sparse_rows_gateway_dense)
         ->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.2);
+    for (auto *b : {paired("shuffled_row", "gateway", shuffled_row_gateway),
+                    paired("shuffled_row", "direct_unsorted", shuffled_row_direct_unsorted),
+                    paired("shuffled_row", "direct_sorted", shuffled_row_direct_sorted)})
+        b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Repetitions(3)->MinTime(0.1);
     for (auto *b : {paired("set_mat_whole", "gateway", set_mat_gateway),
                     paired("set_mat_whole", "direct", set_mat_direct)})
         b->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity()->Repetitions(3)->MinTime(0.2);

@@ -123,12 +123,14 @@ void lexer::add_line(const std::string &line, int line_number) {
             }
             i = j + 1;
         } else if (std::strchr("[](),;=-", c)) {
-            if (c == '[' || c == '(') open_brackets_.push_back(t);
+            if (c == '[' || c == '(') open_bracket(t);
             if (c == ']' || c == ')') {
                 char opening = c == ']' ? '[' : '(';
                 if (open_brackets_.empty() || open_brackets_.back().spelling[0] != opening)
                     throw script_error(where, std::string("unexpected '") + c + "'");
+                if (nests_value_.back()) --open_values_;
                 open_brackets_.pop_back();
+                nests_value_.pop_back();
             }
             ++i;
         } else {
@@ -138,6 +140,21 @@ void lexer::add_line(const std::string &line, int line_number) {
         blank = false;
     }
     tokens_.push_back({token::kind_t::line_end, "", 0, {line_number, static_cast<int>(line.size()) + 1}, blank});
+}
+
+// The parser's limit, applied as the text comes: a line of ten million '['
+// would otherwise become ten million tokens before the parser saw it. A
+// matrix nests a value, and so does the '(' of int() and float(), counted
+// where the name stands, as the parser counts it.
+void lexer::open_bracket(const token &t) {
+    bool conversion = t.spelling == "(" && !tokens_.empty() && tokens_.back().kind == token::kind_t::name &&
+                      (tokens_.back().spelling == "int" || tokens_.back().spelling == "float");
+    bool nests_value = t.spelling == "[" || conversion;
+    if (nests_value && ++open_values_ > deepest_nesting)
+        throw script_error(conversion ? tokens_.back().where : t.where,
+                           "values nest more than " + std::to_string(deepest_nesting) + " deep");
+    open_brackets_.push_back(t);
+    nests_value_.push_back(nests_value);
 }
 
 bool lexer::statement_complete() const { return first_open_matrix().line == 0; }
@@ -152,6 +169,8 @@ std::vector<token> lexer::take_statement() {
     std::vector<token> statement_tokens;
     statement_tokens.swap(tokens_);
     open_brackets_.clear();
+    nests_value_.clear();
+    open_values_ = 0;
     return statement_tokens;
 }
 

@@ -76,8 +76,12 @@ public:
     position first_open_matrix() const;
 
 private:
+    void open_bracket(const token &t);  // throws script_error past deepest_nesting
+
     std::vector<token> tokens_;
     std::vector<token> open_brackets_;  // '(' and '[' not yet closed, innermost last
+    std::vector<bool> nests_value_;     // for each of them: a matrix, or int( or float(
+    int open_values_ = 0;               // how many of them nest a value
 };
 
 // The statement the tokens of take_statement() spell, none for a blank or

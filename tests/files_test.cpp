@@ -332,8 +332,10 @@ TEST_F(reading, a_failed_read_names_lp_solve_s_reader_and_uses_up_no_handle) {
 
 // lp_solve's MPS readers crashed on a set member that names no column, as
 // the two-column style of fixed MPS gives one (spec_sections.mps, from
-// CoinUtils' samples). Such a file is refused; sets in the form lp_solve
-// writes read back.
+// CoinUtils' samples), and on an SOS section before COLUMNS; they took a set
+// without members, which crashed lp_solve at the next add_column, and sets
+// add_SOS refuses. A NUL byte got a bad line past the check. Such a file is
+// refused; sets in the form lp_solve writes read back.
 TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
     const std::string head =
         "NAME\nROWS\n N  obj\n L  c1\nCOLUMNS\n"
@@ -351,6 +353,23 @@ TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
         {"read_mps", head + " S1 SOS       s1                   1\n    SOS       x2\nENDATA\n"},
         {"read_freemps", head + " S1 SOS s1 1\n SOS x2 1\n SOS xx 2\nENDATA\n"},
         {"read_freemps", head + " S1 SOS s1 1\n x2 1 x3\n S1 set3 5\nENDATA\n"},
+        {"read_mps", "NAME\nROWS\n N  obj\nSOS\n S1 SOS       s1                   1\n    SOS       x2                   1\n"
+                     "COLUMNS\n    x2        obj                 -9\nENDATA\n"},
+        {"read_freemps", "NAME\nROWS\n N obj\nSOS\n S1 SOS s1 1\n SOS x2 1\nCOLUMNS\n x2 obj -9\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n S1 SOS       s2                   1\n"
+                            "    SOS       x2                   1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n SOS x2 1\n S2 SOS s2 2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\nBOUNDS\nENDATA\n"},
+        {"read_freemps", head + " SOS x2 1\n S1 SOS s1 1\n SOS x3 1\nENDATA\n"},
+        {"read_freemps", head + " S3 SOS s1 1\n SOS x2 1\n SOS x3 2\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 nan\n SOS x2 1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 inf\n SOS x2 1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 3e9\n SOS x2 1\nENDATA\n"},
+        {"read_freemps", head + " S1 SOS s1 1\n SOS x2 nan\nENDATA\n"},
+        {"read_mps", head + " S1 SOS       s1                   1\n    SOS       x2   " + std::string(1, '\0') +
+                            "            1\nENDATA\n"},
+        {"read_freemps", head + std::string("* a NUL \0 in a comment\n") + " S1 SOS s1 1\n SOS x2 1\nENDATA\n"},
+        {"read_mps", "/dev/zero"},
     };
     for (const auto &r : refused) {
         std::string file = r.file;
@@ -384,6 +403,44 @@ TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
         EXPECT_EQ(read_file(path("copy.lp")), read_file(path("original.lp")));
         ok({"delete_lp", copy});
     }
+}
+
+// lp_solve's LP reader crashed on an SOS section with no column before it,
+// as in the file its writer writes for a set on a model whose rows are
+// empty (found by the fuzzer), and kept a set whose members name no column,
+// which crashed lp_solve at the next add_column. Such files are refused, as
+// is a NUL byte, even in a comment; sets on columns read.
+TEST_F(reading, an_lp_file_lp_solve_would_crash_on_is_refused) {
+    double written = make_model(1, 1);
+    ok({"add_SOS", written, "x", 1, 6, std::vector<double>{1}, std::vector<double>{0}});
+    EXPECT_EQ(real({"write_lp", written, path("written.lp")}), 1);
+    const std::string refused[] = {
+        path("written.lp"),
+        "min: ;\nsos2\ns: x:1;\n",
+        "max: x;\nc1: x <= 4;\nsos2\ns: y:1;\n",
+        "max: x;\nc1: x <= 4;\nSOS\ns: y:1 <= 2:1;\n",
+        std::string("/* \0 */ max: x;\nc1: x <= 4;\n", 29),
+        "/dev/zero",
+    };
+    for (const std::string &text : refused) {
+        std::string file = text;
+        if (text.find('\n') != std::string::npos) {  // a file's text, not its name
+            file = path("sets.lp");
+            std::ofstream(file) << text;
+        }
+        std::string answer = in_child(30, [&] {
+            call_result read = host.call({"read_lp", file, 1});
+            if (!read.ok()) return read.error;
+            call_result grown = host.call({"add_column", read[0].real(), std::vector<double>{0, 1}});
+            return std::string(grown.ok() ? "read, a column added" : "read");
+        });
+        EXPECT_EQ(answer, "read_LP can't read file.") << text;
+    }
+    std::ofstream(path("sets.lp")) << "/* sos2 */ max: x + y;\nc1: x + y <= 4;\nsos2\ns: x:1, y:2;\n";
+    double h = real({"read_lp", path("sets.lp")});
+    EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1}));
+    ok({"add_column", h, std::vector<double>{0, 1}});
+    EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1, 0}));
 }
 
 // A file name reaches lp_solve whole or not at all: one too long for its
@@ -561,6 +618,42 @@ TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
     EXPECT_EQ(error({"set_BFP", h}), "set_BFP requires 2 arguments.");
     EXPECT_EQ(error({"has_BFP", h, 1}), "has_BFP requires 1 argument.");
     EXPECT_EQ(error({"is_nativeBFP", h, 1}), "is_nativeBFP requires 1 argument.");
+}
+
+// Loading a BFP drops the factorization lp_solve computes the duals and
+// sensitivity from when first asked: asked after set_BFP, they crashed it,
+// whichever library was loaded or failed to load. They stay the last
+// solve's answers.
+TEST_F(files_test, the_results_of_a_solve_outlive_set_BFP) {
+    std::ofstream(path("farm.lp")) << "max: 143 x + 60 y;\nc1: 120 x + 210 y <= 15000;\n"
+                                      "c2: 110 x + 30 y <= 4000;\nc3: x + y <= 75;\n";
+    for (const std::string &bfp : {test_bfp, path("no_such_bfp"), std::string()}) {
+        SCOPED_TRACE(bfp);
+        auto solved = [&] {
+            double h = real({"read_lp", path("farm.lp")});
+            EXPECT_EQ(real({"solve", h}), 0);
+            return h;
+        };
+        auto results = [&](double h, const std::string &printed) {
+            std::string all;
+            for (auto [command, count] : {std::pair{"get_dual_solution", 1}, {"get_sensitivity_rhs", 3},
+                                          {"get_sensitivity_objex", 4}, {"get_solution", 4}})
+                for (const value &result : ok({command, h}, count).results)
+                    all += ::testing::PrintToString(result.reals()) + "\n";
+            ok({"set_outputfile", h, printed});
+            host.call({"print_duals", h});
+            ok({"set_outputfile", h, ""});
+            return all + read_file(printed);
+        };
+        double h = solved();
+        std::string after = in_child(30, [&] {
+            host.call({"set_BFP", h, bfp});
+            return results(h, path("after.txt"));
+        });
+        std::string expected = results(solved(), path("solved.txt"));
+        EXPECT_EQ(after, expected);
+        EXPECT_NE(expected.find("Dual value"), std::string::npos) << expected;
+    }
 }
 
 // ---- writing models

@@ -237,7 +237,9 @@ TEST_F(runner, script_faults_name_the_place_and_stop_the_script) {
     }
 }
 
-// Values nest at most 256 deep: deeper ones used to overflow the stack.
+// Values nest at most 256 deep: deeper ones used to overflow the stack. The
+// limit applies as the text is read: a line of a million '[' never closed
+// used to become a million tokens first (1.6 GB for ten million).
 TEST_F(runner, nesting_past_256_is_a_fault_of_the_script) {
     auto nested = [](int depth, const std::string &open, const std::string &close) {
         std::string text;
@@ -253,6 +255,9 @@ TEST_F(runner, nesting_past_256_is_a_fault_of_the_script) {
     } cases[] = {
         {"y = " + nested(15000, "[", "]"), "script.kx:2:261: syntax error: values nest more than 256 deep"},
         {"y = " + nested(300, "int(", ")"), "script.kx:2:1029: syntax error: values nest more than 256 deep"},
+        {"y = " + std::string(1000000, '['), "script.kx:2:261: syntax error: values nest more than 256 deep"},
+        {"y = [1\n" + nested(300, "[2\n", ""), "script.kx:258:1: syntax error: values nest more than 256 deep"},
+        {"kestrix('get_Nrows', " + nested(256, "float(", ")") + ")", "script.kx:2: kestrix: get_Nrows: Invalid lp handle."},
     };
     for (const auto &c : cases) {
         run_result r = run_script("x = 1\n" + c.line + "\nafter = 2\n");

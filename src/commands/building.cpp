@@ -5,12 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-bool has_duplicates(const int32_t *numbers, int count) {
-    scratch_vector<int32_t> sorted(numbers, numbers + count, call_arena());
-    std::sort(sorted.begin(), sorted.end());
-    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
-}
-
 namespace {
 
 int32_t get_constraint_type_arg(int k) {

@@ -102,17 +102,16 @@ void numbered_sparse_vector_command() {
 
 // ---- lp_solve's own sparse form: values and their row or column numbers
 
-bool has_duplicates(const int32_t *numbers, int count);
-
 // lp_solve stores entries in the wrong places or drops them (reading memory it
 // never set) when a number lies outside the model or stands twice: such a
-// vector is refused before lp_solve sees it.
+// vector is refused before lp_solve sees it. The numbers come sorted.
 template <typename Range>
 bool numbers_fit(const sparse_vector &v) {
     int first = Range::first, last = Range::first + Range::count() - 1;
     for (int i = 0; i < v.count; ++i)
-        if (v.numbers[i] < first || v.numbers[i] > last) return false;
-    return !has_duplicates(v.numbers, v.count);
+        if (v.numbers[i] < first || v.numbers[i] > last || (i > 0 && v.numbers[i] == v.numbers[i - 1]))
+            return false;
+    return true;
 }
 
 // The handle and the pairs: add_columnex, set_obj_fnex.

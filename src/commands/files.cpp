@@ -44,7 +44,7 @@ lprec *read_lp_arguments(int count) {
     get_whole_string_arg(1, file_name, file_name_size);
     int32_t verbosity = count >= 2 ? get_int_arg(2) : default_verbosity;
     if (count == 3) get_string_arg(3, model_name, short_text_size);
-    return read_LP(file_name, verbosity, model_name);
+    return read_lp_file(file_name, verbosity, model_name);
 }
 
 lprec *read_mps_arguments(int count) {

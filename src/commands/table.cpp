@@ -190,7 +190,7 @@ const command_entry command_table[] = {
     {"is_nativeXLI", with_handle, files, "is_nativeXLI", "Whether the model's XLI is lp_solve's built-in one.",
      {{getter_command<MYBOOL, is_nativeXLI>, {}, {{"native", flag, "1x1", "1 when it is lp_solve's own"}}}}, {"h"}},
     {"set_BFP", with_handle, files, "set_BFP", "Gives the model a BFP, a basis factorization library, by name.",
-     {{file_name_command<set_BFP>, {{"bfp", file, "the BFP library's name", "", longest_file}}, {done}}}, {"h, ''"}},
+     {{file_name_command<checked_set_BFP>, {{"bfp", file, "the BFP library's name", "", longest_file}}, {done}}}, {"h, ''"}},
     {"has_BFP", with_handle, files, "has_BFP", "Whether the model has a BFP.",
      {{getter_command<MYBOOL, has_BFP>, {}, {{"has", flag, "1x1", "1 when the model has a BFP"}}}}, {"h"}},
     {"is_nativeBFP", with_handle, files, "is_nativeBFP", "Whether the model's BFP is lp_solve's own.",

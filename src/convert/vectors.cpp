@@ -1,5 +1,6 @@
 #include "vectors.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -107,6 +108,12 @@ int get_sparse_vector_arg(int k, double *values, int32_t *indices, int index_bas
 
 namespace {
 
+// A pair's row or column number and its place in the arguments.
+struct numbered_position {
+    int32_t number;
+    int position;
+};
+
 // A numeric vector, or any empty value.
 const value_descriptor *pairs_vector_arg(int k) {
     const value_descriptor *d = arg_value(k);
@@ -137,9 +144,17 @@ sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
     int count = static_cast<int>(element_count(values));
     // One spare element: lp_solve writes through a null array even when the count is 0.
     sparse_vector v{scratch_buffer<double>(count + 1), scratch_buffer<int32_t>(count + 1), count};
+    // lp_solve sorts the pairs it is given by insertion, in time quadratic
+    // in their count (100,000 in random order took 7 s): they reach it sorted,
+    // those of one number in the order given.
+    numbered_position *order = scratch_buffer<numbered_position>(count);
+    for (int i = 0; i < count; ++i) order[i] = {to_int32(numeric_element(numbers, i)), i};
+    std::sort(order, order + count, [](const numbered_position &a, const numbered_position &b) {
+        return a.number != b.number ? a.number < b.number : a.position < b.position;
+    });
     for (int i = 0; i < count; ++i) {
-        v.values[i] = numeric_element(values, i);
-        v.numbers[i] = to_int32(numeric_element(numbers, i));
+        v.numbers[i] = order[i].number;
+        v.values[i] = numeric_element(values, order[i].position);
     }
     return v;
 }

@@ -30,8 +30,8 @@ struct sparse_vector {
 
 // lp_solve's own sparse form: argument values_k a numeric vector, argument
 // numbers_k a numeric vector of as many row or column numbers (truncated
-// toward zero), both empty for none. Values and numbers are passed on
-// unchanged; the arrays come from the call arena.
+// toward zero), both empty for none. The pairs come sorted by number, those
+// of one number in the order given; the arrays come from the call arena.
 sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k);
 
 // Whether the numeric argument k, or count values read from one, hold a NaN.

@@ -171,6 +171,20 @@ inline void __WINAPI checked_print_duals(lprec *lp) {
     if (has_solution(lp)) print_duals(lp);
 }
 
+// Loading a BFP, even lp_solve's own or one that fails to load, drops the
+// factorization lp_solve 5.5.2.5 computes the duals and sensitivity of the
+// last solve from when they are first asked for; asked for afterwards, they
+// crashed it. They are computed before the BFP changes, so they stay the
+// last solve's answers.
+inline MYBOOL __WINAPI checked_set_BFP(lprec *lp, char *name) {
+    if (has_solution(lp)) {
+        REAL *duals, *from, *till, *from_value, *till_value;
+        get_ptr_sensitivity_rhs(lp, &duals, &from, &till);
+        get_ptr_sensitivity_objex(lp, &from, &till, &from_value, &till_value);
+    }
+    return set_BFP(lp, name);
+}
+
 // lp_solve 5.5.2.5 takes set members that are not columns (0, negative, past
 // the last column) and later writes the model through them, crashing in its
 // free MPS writer; it takes a set without members too, and crashes shifting

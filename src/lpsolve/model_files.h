@@ -5,9 +5,16 @@
 #include <lpsolve/lp_lib.h>
 
 // read_MPS (fixed) or read_freeMPS of the file with these options; none when
-// the file cannot be read, lp_solve refuses it, or its SOS sections are not
-// in the form lp_solve writes (lp_solve 5.5.2.5 crashes on others).
+// the file cannot be read, holds a NUL byte, is larger than 1 GiB, lp_solve
+// refuses it, or its SOS sections are not in the form lp_solve writes, after
+// COLUMNS, with sets add_SOS would take (lp_solve 5.5.2.5 crashes on others).
 lprec *read_mps_file(const char *file_name, int options, bool free_format);
+
+// read_LP of the file; none when the file cannot be read, holds a NUL byte,
+// is larger than 1 GiB, lp_solve refuses it, or it has an SOS section and no
+// column before it or a set whose members name no column (lp_solve 5.5.2.5
+// crashes on both).
+lprec *read_lp_file(const char *file_name, int verbosity, char *model_name);
 
 enum class model_format { lp, fixed_mps, free_mps };
 

@@ -80,6 +80,15 @@ seeds = {
     + form_call('set_int', form_handle(0), form_small(1), form_small(1))
     + form_call('set_upbo', form_handle(0), form_vector([4, 2]))
     + form_call('solve', form_handle(0)) + form_call('get_row', form_handle(0), form_small(1), results=2),
+    'bfp_after_solve': model(0, 2) + call('set_obj_fn', handle(0), vector([3, 4]))
+    + call('add_constraint', handle(0), vector([1, 1]), small(1), small(4)) + call('solve', handle(0))
+    + call('set_BFP', handle(0), text(0)) + call('get_dual_solution', handle(0))
+    + call('get_sensitivity_rhs', handle(0), results=3) + call('print_duals', handle(0)),
+    'sets_in_files': model(1, 2)
+    + call('add_SOS', handle(0), text(1), small(1), small(1), vector([1, 2]), vector([1, 2]))
+    + call('write_mps', handle(0), text(8)) + call('read_mps', text(8))
+    + call('write_freemps', handle(1), text(8)) + call('read_freemps', text(8))
+    + call('add_column', handle(2), vector([1, 1])),
     'bad_input': model(1, 1) + call('add_constraint', handle(0), text(1), small(4), small(0))
     + call('set_mat', handle(0), names3()) + call('get_Nrows', handle(5)) + call('READ_LP'),
 }
