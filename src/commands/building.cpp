@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 bool has_duplicates(const int32_t *numbers, int count) {
     scratch_vector<int32_t> sorted(numbers, numbers + count, call_arena());
@@ -99,12 +101,75 @@ void set_whole_matrix_command() {
         starts[column] = used;
     }
     if (status && holds_nan(values, used)) status = FALSE;
+    if (status) status = set_every_column(current_lp, starts.data(), values, numbers);
+    *create_scalar_result() = status;
+}
+
+namespace {
+
+// Rows from 1, and each column's entries in the order of their rows: a column
+// whose row stands twice, or outside the model, is refused.
+void check_compressed_columns(const scratch_vector<int32_t> &starts, sparse_vector entries, int32_t base) {
+    int rows = get_Nrows(current_lp);
+    for (std::size_t j = 1; j < starts.size(); ++j)
+        if (starts[j] < starts[j - 1]) fail("invalid argument.");
+    if (starts.front() != base || starts.back() - base != entries.count) fail("invalid argument.");
+    for (int i = 0; i < entries.count; ++i) {
+        entries.numbers[i] += 1 - base;
+        if (entries.numbers[i] < 1 || entries.numbers[i] > rows) fail("invalid argument.");
+    }
+    scratch_vector<std::pair<int32_t, double>> column(call_arena());
+    for (std::size_t j = 1; j < starts.size(); ++j) {
+        int32_t *first = entries.numbers + starts[j - 1] - base, *last = entries.numbers + starts[j] - base;
+        if (std::adjacent_find(first, last, std::greater_equal<int32_t>()) == last) continue;
+        double *values = entries.values + (first - entries.numbers);
+        column.clear();
+        for (int32_t *row = first; row != last; ++row) column.emplace_back(*row, values[row - first]);
+        std::sort(column.begin(), column.end());
+        for (std::size_t k = 0; k < column.size(); ++k) {
+            if (k > 0 && column[k].first == column[k - 1].first) fail("invalid argument.");
+            first[k] = column[k].first;
+            values[k] = column[k].second;
+        }
+    }
+}
+
+}  // namespace
+
+// Replaces every column's constraint coefficients from compressed columns:
+// column j's values and rows are entries starts[j - 1] up to starts[j], rows
+// and starts counted from base. As with the matrix form, the objective
+// function stays, a NaN anywhere changes nothing, and the result is made last.
+void set_compressed_matrix_command() {
+    int32_t base = get_int_arg(5);
+    if (base != 0 && base != 1) fail("invalid argument.");
+    sparse_vector entries = get_sparse_pairs_arg(2, 3);
+    int columns = get_Ncolumns(current_lp);
+    scratch_vector<int32_t> given_starts = scratch_array<int32_t>(static_cast<std::size_t>(columns) + 1);
+    get_int_vector_arg(4, given_starts.data(), 0, columns + 1, true);
+    check_compressed_columns(given_starts, entries, base);
+    scratch_vector<double> objective = scratch_array<double>(columns + 1);
+    MYBOOL status = get_row(current_lp, 0, objective.data()) && !holds_nan(entries);
+    // Each column's objective coefficient, when nonzero, goes first.
+    std::size_t capacity = static_cast<std::size_t>(entries.count) + columns + 1, used = 0;
+    double *values = scratch_buffer<double>(capacity);
+    int32_t *numbers = scratch_buffer<int32_t>(capacity);
+    scratch_vector<std::size_t> starts = scratch_array<std::size_t>(columns + 1);
+    for (int column = 1; column <= columns; ++column) {
+        if (objective[column] != 0) {
+            values[used] = objective[column];
+            numbers[used++] = 0;
+        }
+        for (int32_t k = given_starts[column - 1] - base; k < given_starts[column] - base; ++k) {
+            if (entries.values[k] == 0) continue;  // stored zeros: the dense form leaves zeros out too
+            values[used] = entries.values[k];
+            numbers[used++] = entries.numbers[k];
+        }
+        starts[column] = used;
+    }
     if (status) {
-        status = set_each(columns, [&](int i) {
-            std::size_t first = starts[i];
-            return set_columnex(current_lp, i + 1, static_cast<int>(starts[i + 1] - first), values + first,
-                                numbers + first);
-        });
+        ensure_memory_for(get_Nrows(current_lp), columns, static_cast<int64_t>(used));
+        status = set_every_column(current_lp, starts.data(), values, numbers);
     }
     *create_scalar_result() = status;
 }

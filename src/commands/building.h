@@ -11,6 +11,7 @@
 #include "../convert/vectors.h"
 #include "../gateway/gateway.h"
 #include "../lpsolve/lp_solve_compat.h"
+#include "../lpsolve/matrix_columns.h"
 #include "ranges.h"
 
 // ---- what one element is: read alone (argument k), read as a whole vector of
@@ -191,6 +192,7 @@ void set_bounds_command();
 void set_every_bounds_command();
 void set_mat_command();
 void set_whole_matrix_command();
+void set_compressed_matrix_command();
 void add_SOS_command();
 void set_basis_command();
 void set_rh_vec_command();
