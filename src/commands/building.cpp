@@ -139,7 +139,8 @@ void check_compressed_columns(const scratch_vector<int32_t> &starts, sparse_vect
 // Replaces every column's constraint coefficients from compressed columns:
 // column j's values and rows are entries starts[j - 1] up to starts[j], rows
 // and starts counted from base. As with the matrix form, the objective
-// function stays, a NaN anywhere changes nothing, and the result is made last.
+// function stays (stored again after the columns), a NaN anywhere changes
+// nothing, and the result is made last.
 void set_compressed_matrix_command() {
     int32_t base = get_int_arg(5);
     if (base != 0 && base != 1) fail("invalid argument.");
@@ -150,26 +151,21 @@ void set_compressed_matrix_command() {
     check_compressed_columns(given_starts, entries, base);
     scratch_vector<double> objective = scratch_array<double>(columns + 1);
     MYBOOL status = get_row(current_lp, 0, objective.data()) && !holds_nan(entries);
-    // Each column's objective coefficient, when nonzero, goes first.
-    std::size_t capacity = static_cast<std::size_t>(entries.count) + columns + 1, used = 0;
-    double *values = scratch_buffer<double>(capacity);
-    int32_t *numbers = scratch_buffer<int32_t>(capacity);
+    // Stored zeros are left out, as the dense form leaves zeros out.
     scratch_vector<std::size_t> starts = scratch_array<std::size_t>(columns + 1);
+    std::size_t used = 0;
     for (int column = 1; column <= columns; ++column) {
-        if (objective[column] != 0) {
-            values[used] = objective[column];
-            numbers[used++] = 0;
-        }
         for (int32_t k = given_starts[column - 1] - base; k < given_starts[column] - base; ++k) {
-            if (entries.values[k] == 0) continue;  // stored zeros: the dense form leaves zeros out too
-            values[used] = entries.values[k];
-            numbers[used++] = entries.numbers[k];
+            if (entries.values[k] == 0) continue;
+            entries.values[used] = entries.values[k];
+            entries.numbers[used++] = entries.numbers[k];
         }
         starts[column] = used;
     }
     if (status) {
         ensure_memory_for(get_Nrows(current_lp), columns, static_cast<int64_t>(used));
-        status = set_every_column(current_lp, starts.data(), values, numbers);
+        status = set_every_column(current_lp, starts.data(), entries.values, entries.numbers);
+        set_obj_fn(current_lp, objective.data());
     }
     *create_scalar_result() = status;
 }
