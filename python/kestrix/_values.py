@@ -214,8 +214,8 @@ def compressed_columns(matrix, argument):
     """The values, rows and column starts (rows and starts from 0) of a
     scipy.sparse matrix, duplicates summed, as set_mat's compressed form takes them."""
     columns = matrix.tocsc()
-    if columns is matrix or not columns.has_canonical_format:
-        columns = columns.copy()
+    if not columns.has_canonical_format:
+        columns = columns.copy() if columns is matrix else columns  # the caller's matrix stays as it is
         columns.sum_duplicates()
     if columns.dtype.kind == "c":
         raise TypeError(f"{argument}: complex numbers are not taken")
