@@ -464,18 +464,22 @@ std::vector<int32_t> column_starts;
 double set_sparse_mat(int nrhs, const mxArray *a, const char *pairs_name) {
     const mwIndex *ir = mxGetIr(a), *jc = mxGetJc(a);
     size_t columns = mxGetN(a), count = jc[columns];
-    pair_values.resize(count + 1);
     pair_numbers.resize(count + 1);
     column_starts.resize(columns + 1);
-    for (size_t k = 0; k < count; ++k) {
-        pair_values[k] = sparse_element(a, k);
-        pair_numbers[k] = static_cast<int32_t>(ir[k]);
-    }
+    for (size_t k = 0; k < count; ++k) pair_numbers[k] = static_cast<int32_t>(ir[k]);
     for (size_t j = 0; j <= columns; ++j) column_starts[j] = static_cast<int32_t>(jc[j]);
+    // Double values go as Octave keeps them; logical ones as doubles.
+    value_descriptor values = array_arg(pair_values, count, VT_DOUBLE);
+    if (mxIsLogical(a)) {
+        pair_values.resize(count + 1);
+        for (size_t k = 0; k < count; ++k) pair_values[k] = sparse_element(a, k);
+        values.data = pair_values.data();
+    } else {
+        values.data = mxGetPr(a);
+    }
     double base = 0;
-    value_descriptor mat_args[6] = {text_arg(pairs_name), {}, array_arg(pair_values, count, VT_DOUBLE),
-                                    array_arg(pair_numbers, count, VT_INT), array_arg(column_starts, columns + 1, VT_INT),
-                                    number_arg(&base)};
+    value_descriptor mat_args[6] = {text_arg(pairs_name), {}, values, array_arg(pair_numbers, count, VT_INT),
+                                    array_arg(column_starts, columns + 1, VT_INT), number_arg(&base)};
     value_descriptor result{};
     call_for_model(nrhs, 6, mat_args, 1, &result);
     double stored = *static_cast<const double *>(result.data);
