@@ -515,6 +515,7 @@ TEST_F(building, compressed_columns_that_do_not_fit_the_model_are_refused) {
         {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 1, 1}, 0},   // an entry after the last
         {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 2, 3}, 0},   // past the entries
         {"set_mat", 0, reals_t{1, 2}, reals_t{0, 2}, reals_t{0, 1, 2, 2}, 0},   // row past Nrows
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 3e9}, reals_t{0, 1, 2, 2}, 0}, // past the int32 range
         {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{1, 2, 3, 3}, 1},   // row 0 numbered from 1
         {"set_mat", 0, reals_t{1, 2}, reals_t{1, 1}, reals_t{0, 2, 2, 2}, 0},   // a row twice in a column
     };

@@ -107,16 +107,19 @@ void set_whole_matrix_command() {
 
 namespace {
 
-// Rows from 1, and each column's entries in the order of their rows: a column
-// whose row stands twice, or outside the model, is refused.
+// Checks compressed columns against the model, numbers their rows from 1 as
+// lp_solve does and puts each column's entries in the order of their rows:
+// starts that do not step through every entry, or a row outside the model
+// or twice in one column, are refused.
 void check_compressed_columns(const scratch_vector<int32_t> &starts, sparse_vector entries, int32_t base) {
     int rows = get_Nrows(current_lp);
     for (std::size_t j = 1; j < starts.size(); ++j)
         if (starts[j] < starts[j - 1]) fail("invalid argument.");
     if (starts.front() != base || starts.back() - base != entries.count) fail("invalid argument.");
     for (int i = 0; i < entries.count; ++i) {
-        entries.numbers[i] += 1 - base;
-        if (entries.numbers[i] < 1 || entries.numbers[i] > rows) fail("invalid argument.");
+        int32_t row = entries.numbers[i];
+        if (row < base || row - base >= rows) fail("invalid argument.");
+        entries.numbers[i] = row - base + 1;
     }
     scratch_vector<std::pair<int32_t, double>> column(call_arena());
     for (std::size_t j = 1; j < starts.size(); ++j) {
