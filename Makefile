@@ -144,12 +144,15 @@ test-python: python-package
 	cd $(PY_WORK) && env -u KESTRIX_LIBRARY $(PY_VENV)/bin/python -m pytest -q -p no:cacheprovider \
 	  $(abspath python/tests); rc=$$?; [ $$rc -ne 5 ] || echo "pytest collected no tests" >&2; exit $$rc
 
-# What Python calls cost against their baselines, and kestrix.solve beside
+# What Python calls cost against their baselines, a large sparse model built
+# whole against lp_solve's fastest build, and kestrix.solve beside
 # SciPy's linprog on sparse LPs of 200, 2000 and 20000 variables, and PuLP with
 # kestrix beside PuLP with CBC and GLPK.
 bench-python: build python-package
 	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
 	  $(PY_VENV)/bin/python $(abspath python/benchmarks/call_cost.py)
+	cd $(PY_WORK) && KESTRIX_TEST_MODEL=$(abspath $(BUILD))/libkestrix_test_model.so \
+	  $(PY_VENV)/bin/python $(abspath python/benchmarks/sparse_build.py)
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_vs_linprog.py)
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/pulp_solvers.py)
 
@@ -244,6 +247,8 @@ bench-octave: octave-pkg
 	  /usr/lib/liblpsolve55_pic.a -lcolamd -ldl -lm -o $(BUILD)/octave-bench/direct_mex.mex
 	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet \
 	  --path $(abspath $(BUILD)/octave-bench) octave/benchmarks/call_cost.m
+	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet \
+	  --path $(abspath $(BUILD)/octave-bench) octave/benchmarks/sparse_build.m
 	HOME=$(OCTAVE_WORK)/bench/home octave-cli --no-history --norc --quiet octave/benchmarks/one_call.m
 
 # The Debian packages, built from debian/ by dpkg-buildpackage in a copy of

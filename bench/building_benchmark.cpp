@@ -166,9 +166,10 @@ sparse_line shuffled_row(int n) {
     return row;
 }
 
-void count_nonzeros(benchmark::State &state) {
+// Time per nonzero, for benchmarks whose iterations each store that many.
+void count_nonzeros(benchmark::State &state, int64_t nonzeros) {
     state.counters["s_per_nonzero"] = benchmark::Counter(
-        static_cast<double>(state.range(0)), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        static_cast<double>(nonzeros), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void shuffled_row_gateway(benchmark::State &state) {
@@ -183,7 +184,7 @@ void shuffled_row_gateway(benchmark::State &state) {
         if (!host_call(host, add, state)) break;
         host_call(host, remove, state);
     }
-    count_nonzeros(state);
+    count_nonzeros(state, state.range(0));
 }
 
 void shuffled_row_direct(benchmark::State &state, bool sorted) {
@@ -199,7 +200,7 @@ void shuffled_row_direct(benchmark::State &state, bool sorted) {
         delete_lp(lp);
         if (!direct_ok(added, "add_constraintex refused", state)) break;
     }
-    count_nonzeros(state);
+    count_nonzeros(state, state.range(0));
 }
 void shuffled_row_direct_unsorted(benchmark::State &state) { shuffled_row_direct(state, false); }
 void shuffled_row_direct_sorted(benchmark::State &state) { shuffled_row_direct(state, true); }
@@ -288,6 +289,55 @@ void set_mat_direct(benchmark::State &state) {
     state.SetComplexityN(state.range(0) * state.range(0));
 }
 
+// ---- a large sparse model as a whole: n x n, 5 nonzeros a row, its
+// compressed columns in one set_mat call on a model of n rows and n columns,
+// beside lp_solve's fastest direct build of the same matrix (columns added to
+// a model of n rows sized for them). Each build ends with the model deleted.
+
+struct compressed_columns {
+    std::vector<double> values;
+    std::vector<int> rows, starts;  // from 0
+};
+
+compressed_columns large_sparse_model(int n) {
+    compressed_columns m{std::vector<double>(5 * static_cast<std::size_t>(n)),
+                         std::vector<int>(5 * static_cast<std::size_t>(n)), std::vector<int>(n + 1)};
+    test_model_sparse_columns(n, m.values.data(), m.rows.data(), m.starts.data());
+    return m;
+}
+
+// The n x n models of five nonzeros a row.
+void count_model_nonzeros(benchmark::State &state) {
+    int64_t nonzeros = 5 * state.range(0);
+    state.SetComplexityN(nonzeros);
+    count_nonzeros(state, nonzeros);
+}
+
+void sparse_model_gateway(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    compressed_columns m = large_sparse_model(n);
+    const arguments make = {"make_lp", n, n}, remove = {"delete_lp", 0},
+                    store = {"set_mat", 0, value::reals(1, 5 * n, m.values), value::int32s(1, 5 * n, m.rows),
+                             value::int32s(1, n + 1, m.starts), 0};
+    plugin host;
+    for (auto _ : state) {
+        host_call(host, make, state);
+        if (!host_call(host, store, state)) break;
+        host_call(host, remove, state);
+    }
+    count_model_nonzeros(state);
+}
+
+void sparse_model_direct(benchmark::State &state) {
+    const int n = static_cast<int>(state.range(0));
+    compressed_columns m = large_sparse_model(n);
+    for (auto _ : state)
+        if (!direct_ok(direct_build_columns(n, n, m.values.data(), m.rows.data(), m.starts.data()),
+                       "add_columnex refused", state))
+            break;
+    count_model_nonzeros(state);
+}
+
 // ---- vector forms: one host vector sets every column
 
 void set_lowbo_vector_gateway(benchmark::State &state) {
@@ -359,6 +409,10 @@ const int registered = [] {
     for (auto *b : {paired("set_mat_whole", "gateway", set_mat_gateway),
                     paired("set_mat_whole", "direct", set_mat_direct)})
         b->Arg(300)->Arg(1000)->Arg(3000)->Unit(benchmark::kMillisecond)->Complexity()->Repetitions(3)->MinTime(0.2);
+    for (auto *b : {paired("build_sparse_model", "gateway", sparse_model_gateway),
+                    paired("build_sparse_model", "direct", sparse_model_direct)})
+        b->Arg(1000)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
+            ->Complexity(benchmark::oN)->Repetitions(5)->MinTime(0.2);
     for (auto *b : {paired("set_lowbo_vector", "gateway", set_lowbo_vector_gateway),
                     paired("set_lowbo_vector", "direct", set_lowbo_vector_direct),
                     paired("set_col_name_list", "gateway", set_col_name_list_gateway),

@@ -101,3 +101,38 @@ int direct_get_column_each(void *model, double *column) {
         if (!get_column(lp, j, column)) return 0;
     return 1;
 }
+
+void test_model_sparse_columns(int n, double *values, int *rows, int *starts) {
+    int *next = malloc(((size_t)n + 1) * sizeof *next);
+    memset(starts, 0, ((size_t)n + 1) * sizeof *starts);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 5; ++k) ++starts[((int64_t)i * 7 + (int64_t)k * 3989) % n + 1];
+    for (int j = 0; j < n; ++j) starts[j + 1] += starts[j];
+    memcpy(next, starts, (size_t)n * sizeof *next);
+    for (int i = 0; i < n; ++i)
+        for (int k = 0; k < 5; ++k) {
+            int e = next[((int64_t)i * 7 + (int64_t)k * 3989) % n]++;
+            values[e] = 1.0 + (i + k) % 9;
+            rows[e] = i;
+        }
+    free(next);
+}
+
+int direct_build_columns(int rows, int columns, const double *values, const int *row_numbers, const int *starts) {
+    int longest = 0, ok;
+    for (int j = 0; j < columns; ++j)
+        if (starts[j + 1] - starts[j] > longest) longest = starts[j + 1] - starts[j];
+    int *column = malloc(((size_t)longest + 1) * sizeof *column);
+    lprec *lp = make_lp(rows, 0);
+    /* Sized first: without it lp_solve grows its column arrays step by step,
+     * 3 s instead of 0.3 s at a million columns. */
+    ok = lp && column && resize_lp(lp, rows, columns);
+    for (int j = 0; j < columns && ok; ++j) {
+        int count = starts[j + 1] - starts[j];
+        for (int e = 0; e < count; ++e) column[e] = row_numbers[starts[j] + e] + 1;
+        ok = add_columnex(lp, count, (double *)values + starts[j], column);
+    }
+    if (lp) delete_lp(lp);
+    free(column);
+    return ok;
+}

@@ -37,6 +37,18 @@ int direct_get_mat_fresh(void *lp);
 int direct_get_row_each(void *lp, double *row);
 int direct_get_column_each(void *lp, double *column);
 
+/* The large sparse model: n x n, row i holding 5 nonzeros, in columns
+ * (7 i + 3989 k) % n for k = 0..4. Its compressed columns, rows and starts
+ * from 0 (rows ascending in each column): values and rows hold 5 n
+ * elements, starts n + 1. */
+void test_model_sparse_columns(int n, double *values, int *rows, int *starts);
+
+/* lp_solve's fastest direct build of a whole matrix given as compressed
+ * columns (rows and starts from 0): a model of `rows` rows sized for every
+ * column, each added with add_columnex, then deleted. Answers 1 when every
+ * call succeeded. */
+int direct_build_columns(int rows, int columns, const double *values, const int *row_numbers, const int *starts);
+
 #ifdef __cplusplus
 }
 #endif

@@ -14,4 +14,4 @@
 {"set_obj_fn", 2, 1, "set_obj_fnex", pairs_of_columns},
 {"set_obj_fnex", 2, 1, "set_obj_fnex", pairs_of_columns},
 {"set_obj", 2, 1, "set_obj_fnex", pairs_of_columns},
-{"set_mat", 2, 1, "set_columnex", pairs_of_matrix_columns},
+{"set_mat", 2, 1, "set_mat", pairs_of_matrix_columns},

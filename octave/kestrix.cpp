@@ -375,7 +375,6 @@ double sparse_element(const mxArray *a, size_t k) {
 // most one entry, at row 0; for a column vector there is one column.
 std::vector<double> pair_values;
 std::vector<int32_t> pair_numbers;
-std::vector<double> costs;  // set_mat's objective row
 
 size_t read_pairs(const mxArray *a, int32_t base) {
     const mwIndex *ir = mxGetIr(a), *jc = mxGetJc(a);
@@ -469,50 +468,35 @@ void call_for_model(int nrhs, int count, value_descriptor *call_args, int result
     raise_failed_call(status);
 }
 
-// The whole-matrix set_mat from a sparse matrix of the model's shape: each
-// column's entries, after the objective coefficient it keeps (row 0), go to
-// the pairs command (set_columnex) until lp_solve refuses one; the answer is
-// 1 when every column was stored, as the plug-in's dense form answers.
-double set_sparse_mat(int nrhs, const mxArray *a, const char *pairs_name) {
-    double row = 0;
-    value_descriptor row_args[3] = {text_arg("get_row"), {}, number_arg(&row)};
-    value_descriptor objective[2] = {};  // the coefficients and get_row's status
-    call_for_model(nrhs, 3, row_args, 2, objective);
-    size_t columns = mxGetN(a), longest = 0;
-    // Copied: a 1x1 result lies in the arena, which the next call reuses.
-    const double *first = static_cast<const double *>(objective[0].data);
-    costs.assign(first, first + columns);
-    bool stored = *static_cast<const double *>(objective[1].data) != 0;
-    plugin->release(objective[0]);
-    plugin->release(objective[1]);
+// The whole-matrix set_mat from a sparse matrix of the model's shape: its
+// compressed columns, as Octave stores them (from 0), in one call of the
+// compressed form, which keeps the objective as the dense form does.
+std::vector<int32_t> column_starts;
 
+double set_sparse_mat(int nrhs, const mxArray *a, const char *pairs_name) {
     const mwIndex *ir = mxGetIr(a), *jc = mxGetJc(a);
-    for (size_t j = 0; j < columns; ++j) longest = std::max<size_t>(longest, jc[j + 1] - jc[j]);
-    pair_values.resize(longest + 1);
-    pair_numbers.resize(longest + 1);
-    double column = 0;
-    value_descriptor column_args[5] = {text_arg(pairs_name), {}, number_arg(&column),
-                                       array_arg(pair_values, 0, VT_DOUBLE), array_arg(pair_numbers, 0, VT_INT)};
-    for (size_t j = 0; j < columns && stored; ++j) {
-        int32_t count = 0;
-        if (costs[j] != 0) {
-            pair_values[0] = costs[j];
-            pair_numbers[count++] = 0;
-        }
-        for (mwIndex k = jc[j]; k < jc[j + 1]; ++k) {
-            double value = sparse_element(a, k);
-            if (value == 0) continue;
-            pair_values[static_cast<size_t>(count)] = value;
-            pair_numbers[static_cast<size_t>(count++)] = static_cast<int32_t>(ir[k]) + 1;
-        }
-        column = static_cast<double>(j + 1);
-        column_args[3].cols = column_args[4].cols = count;
-        value_descriptor result{};
-        call_for_model(nrhs, 5, column_args, 1, &result);
-        stored = *static_cast<const double *>(result.data) != 0;
-        plugin->release(result);
+    size_t columns = mxGetN(a), count = jc[columns];
+    pair_numbers.resize(count + 1);
+    column_starts.resize(columns + 1);
+    for (size_t k = 0; k < count; ++k) pair_numbers[k] = static_cast<int32_t>(ir[k]);
+    for (size_t j = 0; j <= columns; ++j) column_starts[j] = static_cast<int32_t>(jc[j]);
+    // Double values go as Octave keeps them; logical ones as doubles.
+    value_descriptor values = array_arg(pair_values, count, VT_DOUBLE);
+    if (mxIsLogical(a)) {
+        pair_values.resize(count + 1);
+        for (size_t k = 0; k < count; ++k) pair_values[k] = sparse_element(a, k);
+        values.data = pair_values.data();
+    } else {
+        values.data = mxGetPr(a);
     }
-    return stored ? 1.0 : 0.0;
+    double base = 0;
+    value_descriptor mat_args[6] = {text_arg(pairs_name), {}, values, array_arg(pair_numbers, count, VT_INT),
+                                    array_arg(column_starts, columns + 1, VT_INT), number_arg(&base)};
+    value_descriptor result{};
+    call_for_model(nrhs, 6, mat_args, 1, &result);
+    double stored = *static_cast<const double *>(result.data);
+    plugin->release(result);
+    return stored;
 }
 
 // What the sparse arguments of a call become. Every sparse vector that is not

@@ -61,6 +61,7 @@ TEST_F(building, a_nan_in_a_coefficient_bound_or_right_hand_side_is_refused) {
         {"set_rh_range", 0, reals_t{nan, 1}},
         {"set_mat", 0, 1, 1, nan},
         {"set_mat", 0, value::reals(2, 3, {1, 2, 3, nan, 5, 6})},
+        {"set_mat", 0, reals_t{1, nan}, reals_t{0, 1}, reals_t{0, 1, 2, 2}, 0},
         {"add_SOS", 0, "s", 1, 1, reals_t{1, 2}, reals_t{1, nan}},
         {"set_var_weights", 0, reals_t{1, nan, 2}},
         // lp_solve's own sparse form: values and their numbers
@@ -146,7 +147,7 @@ TEST_F(building, every_command_checks_its_count_and_two_form_commands_report_the
         {"set_obj", 3},         {"set_lowbo", 3},   {"set_upbo", 3},   {"set_binary", 3},
         {"set_int", 3},         {"set_semicont", 3}, {"set_var_branch", 3},
         {"set_constr_type", 3}, {"set_rh", 3},      {"set_rh_range", 3},
-        {"set_col_name", 3},    {"set_row_name", 3}, {"set_mat", 4},    {"set_bounds", 4},
+        {"set_col_name", 3},    {"set_row_name", 3}, {"set_bounds", 4},
     };
     for (auto [command, n] : two_forms) {
         std::string message = std::string(command) + " requires " + std::to_string(n) + " arguments.";
@@ -488,6 +489,92 @@ TEST_F(building, a_whole_matrix_replaces_every_column_and_keeps_the_objective) {
                              value::reals(2, 4, reals_t(8, 1.0)), value(reals_t{1, 2, 3})})
         EXPECT_EQ(error({"set_mat", 0, bad}), "invalid argument.");
     EXPECT_EQ(reals({"get_mat", 0}), (reals_t{0, 7, 2, 0, 0, 3}));
+}
+
+// Compressed columns: values and rows column after column, where each column
+// starts, numbered from 0 or from 1. Rows come in any order within a column.
+TEST_F(building, compressed_columns_replace_every_column_and_keep_the_objective) {
+    make_model(2, 3);
+    ok({"set_obj_fn", 0, reals_t{1, 0, 2}});
+    ok({"set_constr_type", 0, 2, GE});  // lp_solve stores a GE row negated
+    EXPECT_EQ(real({"set_mat", 0, reals_t{5, 4, 1, 3}, reals_t{1, 0, 0, 1}, reals_t{0, 2, 3, 4}, 0}), 1);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{4, 5, 1, 0, 0, 3}));
+    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{1, 0, 2}));
+    EXPECT_EQ(real({"get_nonzeros", 0}), 4);
+    // Over a matrix already there, numbered from 1, an empty column between;
+    // a stored zero is left out.
+    EXPECT_EQ(real({"set_mat", 0, reals_t{7, 0, 8}, reals_t{2, 1, 1}, reals_t{1, 3, 3, 4}, 1}), 1);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{0, 7, 0, 0, 8, 0}));
+    EXPECT_EQ(real({"get_nonzeros", 0}), 2);
+    EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{1, 0, 2}));
+}
+
+TEST_F(building, compressed_columns_that_do_not_fit_the_model_are_refused) {
+    make_model(2, 3);
+    ok({"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 2, 2}, 0});
+    const std::vector<std::vector<value>> bad = {
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 2, 2}, 2},   // base
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{1, 1, 2, 3}, 0},   // first start not base
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 2, 1, 2}, 0},   // a start going back
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 1, 1}, 0},   // an entry after the last
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 2, 3}, 0},   // past the entries
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 2}, reals_t{0, 1, 2, 2}, 0},   // row past Nrows
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 3e9}, reals_t{0, 1, 2, 2}, 0}, // past the int32 range
+        {"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{1, 2, 3, 3}, 1},   // row 0 numbered from 1
+        {"set_mat", 0, reals_t{1, 2}, reals_t{1, 1}, reals_t{0, 2, 2, 2}, 0},   // a row twice in a column
+    };
+    for (const auto &call : bad) {
+        call_result r = host.call(call, 1);
+        EXPECT_EQ(r.error, "invalid argument.");
+        EXPECT_FALSE(r[0].created());
+    }
+    EXPECT_EQ(error({"set_mat", 0, reals_t{1, 2}, reals_t{0}, reals_t{0, 1, 2, 2}, 0}), "invalid vector.");
+    EXPECT_EQ(error({"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 2}, 0}), "invalid vector.");
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 0, 0, 2, 0, 0}));
+    for (int extra : {0, 2, 5})
+        EXPECT_EQ(count_error("set_mat", extra), "set_mat requires 4 arguments.");
+}
+
+// A matrix stored into an empty one goes in by a shorter road than column
+// after column: the model it makes solves as the one built row by row.
+TEST_F(building, compressed_columns_build_the_model_rows_build) {
+    const int n = 30;
+    reals_t values, rows, starts{0};
+    for (int j = 0; j < n; ++j) {
+        for (int k = 0; k < 3; ++k) {
+            rows.push_back((j * 7 + k * 11) % n);
+            values.push_back(1 + (j + k) % 4);
+        }
+        starts.push_back(static_cast<double>(rows.size()));
+    }
+    reals_t objective(n), rh(n + 1, 10);
+    for (int j = 0; j < n; ++j) objective[j] = 1 + j % 3;
+    auto solved = [&](bool compressed) {
+        host.call({"delete_lp", 0});
+        make_model(compressed ? n : 0, n);
+        if (compressed) {
+            EXPECT_EQ(real({"set_mat", 0, values, rows, starts, 0}), 1);
+        } else {
+            for (int i = 0; i < n; ++i) {
+                reals_t row(n);
+                for (std::size_t e = 0; e < values.size(); ++e)
+                    if (rows[e] == i) row[static_cast<std::size_t>(e / 3)] = values[e];
+                ok({"add_constraint", 0, row, i % 4 ? LE : GE, i % 4 ? 10 : 1});
+            }
+        }
+        for (int i = 1; i <= n; ++i) {
+            ok({"set_constr_type", 0, i, (i - 1) % 4 ? LE : GE});
+            ok({"set_rh", 0, i, (i - 1) % 4 ? 10 : 1});
+        }
+        ok({"set_obj_fn", 0, objective});
+        ok({"set_maxim", 0});
+        EXPECT_EQ(real({"solve", 0}), 0);
+        return std::make_pair(reals({"get_mat", 0}), real({"get_objective", 0}));
+    };
+    auto [by_rows, best_by_rows] = solved(false);
+    auto [by_columns, best_by_columns] = solved(true);
+    EXPECT_EQ(by_columns, by_rows);
+    EXPECT_DOUBLE_EQ(best_by_columns, best_by_rows);
 }
 
 TEST_F(building, a_whole_matrix_for_an_empty_model_is_0x0) {

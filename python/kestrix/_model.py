@@ -7,7 +7,7 @@ import os
 from . import _call, _reference
 from ._call import KestrixError, call
 from ._result import result_of
-from ._values import is_sequence, is_sparse, sparse_row
+from ._values import compressed_columns, is_sequence, is_sparse, sparse_row
 
 # lp_solve's CRITICAL verbosity: a model made here reports errors only.
 QUIET = 1
@@ -182,6 +182,14 @@ class Model:
     def _add_constraint(self, name, args, nout):
         name, _, *args = _constraint(name, self.handle, args)
         return _flagged(self, name, _FLAGS[name], args, nout)
+
+    def set_mat(self, *args, nout=1):
+        # A scipy.sparse matrix goes in as its compressed columns, in one call.
+        if len(args) == 1 and is_sparse(args[0]):
+            if args[0].shape != (self.rows, self.columns):
+                raise KestrixError("invalid argument.")  # the dense form's answer to another shape
+            args = compressed_columns(args[0], "matrix") + (0,)
+        return _flagged(self, "set_mat", _FLAGS["set_mat"], args, nout)
 
     def set_constr_type(self, *args, nout=1):
         if len(args) == 2:

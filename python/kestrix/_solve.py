@@ -11,7 +11,7 @@ from . import _reference
 from ._call import call
 from ._model import Model
 from ._result import INFINITY, result_of
-from ._values import is_sequence, is_sparse, timeout
+from ._values import compressed_columns, is_sequence, is_sparse, timeout
 
 # SciPy's integrality codes: 0 continuous, 1 integer, 2 semi-continuous, 3 semi-integer.
 _INTEGRALITY = (0, 1, 2, 3)
@@ -30,8 +30,8 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
 
     c              the n costs
     A_ub, A_eq     matrices of n columns: lists of rows, NumPy arrays, or
-                   scipy.sparse matrices of any format (they go in column by
-                   column, never made dense)
+                   scipy.sparse matrices of any format (they go in as compressed
+                   columns in one call, never made dense)
     b_ub, b_eq     one right-hand side for each of their rows
     bounds         (low, high) for every variable, or a sequence of n such
                    pairs, or scipy.optimize.Bounds; None is no bound. Without
@@ -72,11 +72,11 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
         settings.append(("timeout", (timeout(time_limit, "time_limit"),)))
 
     m = ub.rows + eq.rows
-    model = Model(m, 0)
+    model = Model(m, n)
     h = model.handle
-    for j, (values, numbers) in enumerate(_columns_with_objective(c, ub, eq, n)):
-        if not call("add_columnex", h, values, numbers):
-            raise RuntimeError(f"lp_solve refused column {j}")
+    if m and not call("set_mat", h, *_stacked_columns(ub, eq), 0):
+        raise RuntimeError("lp_solve refused the constraint matrix")
+    call("set_obj_fn", h, c)
     if m:
         call("set_constr_type", h, np.array([1] * ub.rows + [3] * eq.rows, dtype=np.int32))
         call("set_rh_vec", h, np.concatenate((ub.b, eq.b)))
@@ -212,13 +212,7 @@ def _constraints(A, b, a_name, b_name, n):
         return _Rows(0, np.zeros(n + 1, dtype=np.int64), np.zeros(0, dtype=np.int32), np.zeros(0), np.zeros(0))
     if is_sparse(A):
         shape = A.shape
-        matrix = A.tocsc()
-        if matrix is A or not matrix.has_canonical_format:
-            matrix = matrix.copy()
-            matrix.sum_duplicates()
-        if matrix.dtype.kind == "c":
-            raise TypeError(f"{a_name}: complex numbers are not taken")
-        indptr, indices, data = matrix.indptr, matrix.indices, matrix.data.astype(np.float64, copy=False)
+        data, indices, indptr = compressed_columns(A, a_name)
     else:
         dense = _numbers(A, a_name)
         if dense.ndim != 2:
@@ -265,22 +259,15 @@ def _column_of_each_entry(rows):
     return np.repeat(np.arange(len(rows.indptr) - 1), np.diff(rows.indptr))
 
 
-def _columns_with_objective(c, ub, eq, n):
-    """For each column: its nonzero values and their row numbers, the
-    objective as row 0, then A_ub's rows, then A_eq's."""
-    objective = np.flatnonzero(c)
-    columns = np.concatenate((objective, _column_of_each_entry(ub), _column_of_each_entry(eq)))
-    numbers = np.concatenate((np.zeros(len(objective), dtype=np.int64),
-                              ub.indices.astype(np.int64) + 1,
-                              eq.indices.astype(np.int64) + 1 + ub.rows))
-    values = np.concatenate((c[objective], ub.data, eq.data))
+def _stacked_columns(ub, eq):
+    """A_ub over A_eq as compressed columns, rows from 0: values, rows, starts."""
+    if not eq.rows:
+        return ub.data, ub.indices.astype(np.int32, copy=False), ub.indptr.astype(np.int32, copy=False)
+    columns = np.concatenate((_column_of_each_entry(ub), _column_of_each_entry(eq)))
     order = np.argsort(columns, kind="stable")
-    numbers, values = numbers[order].astype(np.int32), values[order]
-    ends = np.cumsum(np.bincount(columns, minlength=n)).tolist()
-    start = 0
-    for end in ends:
-        yield values[start:end], numbers[start:end]
-        start = end
+    rows = np.concatenate((ub.indices.astype(np.int32), eq.indices.astype(np.int32) + ub.rows))
+    starts = (ub.indptr + eq.indptr).astype(np.int32)
+    return np.concatenate((ub.data, eq.data))[order], rows[order], starts
 
 
 def _bounds(bounds, n):

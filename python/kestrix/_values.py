@@ -210,6 +210,19 @@ def sparse_row(row, argument):
     return np.asarray(values, dtype=np.float64), np.asarray(columns, dtype=np.int32) + 1
 
 
+def compressed_columns(matrix, argument):
+    """The values, rows and column starts (rows and starts from 0) of a
+    scipy.sparse matrix, duplicates summed, as set_mat's compressed form takes them."""
+    columns = matrix.tocsc()
+    if not columns.has_canonical_format:
+        columns = columns.copy() if columns is matrix else columns  # the caller's matrix stays as it is
+        columns.sum_duplicates()
+    if columns.dtype.kind == "c":
+        raise TypeError(f"{argument}: complex numbers are not taken")
+    return (columns.data.astype(np.float64, copy=False), columns.indices.astype(np.int32, copy=False),
+            columns.indptr.astype(np.int32, copy=False))
+
+
 def is_sparse(value):
     """A scipy.sparse matrix or array (when scipy is in use at all)."""
     sparse = sys.modules.get("scipy.sparse")

@@ -235,3 +235,17 @@ def test_result_gathers_the_last_solve_of_a_model_read_from_a_file(tmp_path):
     np.testing.assert_array_equal(r.duals, [0.0, 1.5, 1.0])
     np.testing.assert_array_equal(r.rhs_ranges, [[-np.inf, np.inf], [6.0, 18.0], [12.0, 24.0]])
     assert r.model is m and "slack" not in r
+
+
+def test_set_mat_takes_a_sparse_matrix_as_its_compressed_columns():
+    m = kestrix.Model(2, 3)
+    m.set_obj_fn([1, 0, 2])
+    # COO with a duplicate, which adds up, and a stored zero, left out.
+    A = sp.coo_matrix(([1.0, 2.0, 4.0, 0.0, 5.0], ([0, 0, 1, 1, 0], [0, 0, 0, 1, 2])), shape=(2, 3))
+    assert m.set_mat(A) is True
+    np.testing.assert_array_equal(m.get_mat(), [[3, 0, 5], [4, 0, 0]])
+    assert m.get_nonzeros() == 3
+    np.testing.assert_array_equal(m.get_obj_fn(), [[1, 0, 2]])
+    with pytest.raises(kestrix.KestrixError, match=r"^invalid argument\.$"):
+        m.set_mat(sp.csc_matrix((3, 2)))
+    np.testing.assert_array_equal(m.get_mat(), [[3, 0, 5], [4, 0, 0]])

@@ -169,7 +169,7 @@ def test_semicontinuous_variables_reach_their_known_optimum(extra, fun, x):
 
 
 def test_a_large_sparse_matrix_goes_in_without_being_made_dense():
-    # 200000 x 200000 would be 320 GB dense; its 200000 nonzeros go column by column.
+    # 200000 x 200000 would be 320 GB dense; its 200000 nonzeros go in as compressed columns.
     n = 200000
     r = kestrix.solve(np.zeros(n), A_ub=sp.identity(n, format="csr"), b_ub=np.ones(n))
     assert (r.status, r.fun, r.model.rows, r.model.get_nonzeros()) == (0, 0.0, n, n)

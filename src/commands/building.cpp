@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -31,7 +33,7 @@ void add_constraint_pairs_command() {
     double *result = create_scalar_result();
     int32_t type = get_constraint_type_arg(4);
     double rh = get_scalar_arg(5);
-    sparse_vector row = get_sparse_pairs_arg(2, 3);
+    sparse_vector row = get_sorted_pairs_arg(2, 3);
     *result = numbers_fit<each_column>(row) && !holds_nan(row) && !std::isnan(rh) &&
               checked_add_constraintex(current_lp, row.count, row.values, row.numbers, type, rh);
 }
@@ -95,11 +97,76 @@ void set_whole_matrix_command() {
     if (status && holds_nan(values, used)) status = FALSE;
     if (status) {
         rows_finished finished(current_lp);
-        status = set_each(columns, [&](int i) {
-            std::size_t first = starts[i];
-            return set_columnex(current_lp, i + 1, static_cast<int>(starts[i + 1] - first), values + first,
-                                numbers + first);
-        });
+        status = set_every_column(current_lp, starts.data(), values, numbers);
+    }
+    *create_scalar_result() = status;
+}
+
+namespace {
+
+// Checks compressed columns against the model, numbers their rows from 1 as
+// lp_solve does and puts each column's entries in the order of their rows:
+// starts that do not step through every entry, or a row outside the model
+// or twice in one column, are refused.
+void check_compressed_columns(const scratch_vector<int32_t> &starts, sparse_vector entries, int32_t base) {
+    int rows = get_Nrows(current_lp);
+    for (std::size_t j = 1; j < starts.size(); ++j)
+        if (starts[j] < starts[j - 1]) fail("invalid argument.");
+    if (starts.front() != base || starts.back() - base != entries.count) fail("invalid argument.");
+    for (int i = 0; i < entries.count; ++i) {
+        int32_t row = entries.numbers[i];
+        if (row < base || row - base >= rows) fail("invalid argument.");
+        entries.numbers[i] = row - base + 1;
+    }
+    scratch_vector<std::pair<int32_t, double>> column(call_arena());
+    for (std::size_t j = 1; j < starts.size(); ++j) {
+        int32_t *first = entries.numbers + starts[j - 1] - base, *last = entries.numbers + starts[j] - base;
+        if (std::adjacent_find(first, last, std::greater_equal<int32_t>()) == last) continue;
+        double *values = entries.values + (first - entries.numbers);
+        column.clear();
+        for (int32_t *row = first; row != last; ++row) column.emplace_back(*row, values[row - first]);
+        std::sort(column.begin(), column.end());
+        for (std::size_t k = 0; k < column.size(); ++k) {
+            if (k > 0 && column[k].first == column[k - 1].first) fail("invalid argument.");
+            first[k] = column[k].first;
+            values[k] = column[k].second;
+        }
+    }
+}
+
+}  // namespace
+
+// Replaces every column's constraint coefficients from compressed columns:
+// column j's values and rows are entries starts[j - 1] up to starts[j], rows
+// and starts counted from base. As with the matrix form, the objective
+// function stays (stored again after the columns), a NaN anywhere changes
+// nothing, and the result is made last.
+void set_compressed_matrix_command() {
+    int32_t base = get_int_arg(5);
+    if (base != 0 && base != 1) fail("invalid argument.");
+    sparse_vector entries = get_sparse_pairs_arg(2, 3);
+    int columns = get_Ncolumns(current_lp);
+    scratch_vector<int32_t> given_starts = scratch_array<int32_t>(static_cast<std::size_t>(columns) + 1);
+    get_int_vector_arg(4, given_starts.data(), 0, columns + 1, true);
+    check_compressed_columns(given_starts, entries, base);
+    scratch_vector<double> objective = scratch_array<double>(columns + 1);
+    MYBOOL status = get_row(current_lp, 0, objective.data()) && !holds_nan(entries);
+    // Stored zeros are left out, as the dense form leaves zeros out.
+    scratch_vector<std::size_t> starts = scratch_array<std::size_t>(columns + 1);
+    std::size_t used = 0;
+    for (int column = 1; column <= columns; ++column) {
+        for (int32_t k = given_starts[column - 1] - base; k < given_starts[column] - base; ++k) {
+            if (entries.values[k] == 0) continue;
+            entries.values[used] = entries.values[k];
+            entries.numbers[used++] = entries.numbers[k];
+        }
+        starts[column] = used;
+    }
+    if (status) {
+        rows_finished finished(current_lp);
+        ensure_memory_for(get_Nrows(current_lp), columns, static_cast<int64_t>(used));
+        status = set_every_column(current_lp, starts.data(), entries.values, entries.numbers);
+        set_obj_fn(current_lp, objective.data());
     }
     *create_scalar_result() = status;
 }

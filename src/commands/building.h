@@ -11,6 +11,7 @@
 #include "../convert/vectors.h"
 #include "../gateway/gateway.h"
 #include "../lpsolve/lp_solve_compat.h"
+#include "../lpsolve/matrix_columns.h"
 #include "ranges.h"
 
 // ---- what one element is: read alone (argument k), read as a whole vector of
@@ -118,7 +119,7 @@ bool numbers_fit(const sparse_vector &v) {
 template <auto lp_call, typename Range>
 void pairs_command() {
     double *result = create_scalar_result();
-    sparse_vector v = get_sparse_pairs_arg(2, 3);
+    sparse_vector v = get_sorted_pairs_arg(2, 3);
     *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, v.count, v.values, v.numbers);
 }
 
@@ -127,7 +128,7 @@ void pairs_command() {
 template <auto lp_call, typename Range>
 void numbered_pairs_command() {
     double *result = create_scalar_result();
-    sparse_vector v = get_sparse_pairs_arg(3, 4);
+    sparse_vector v = get_sorted_pairs_arg(3, 4);
     int32_t number = get_int_arg(2);
     *result = numbers_fit<Range>(v) && !holds_nan(v) && lp_call(current_lp, number, v.count, v.values, v.numbers);
 }
@@ -190,6 +191,7 @@ void set_bounds_command();
 void set_every_bounds_command();
 void set_mat_command();
 void set_whole_matrix_command();
+void set_compressed_matrix_command();
 void add_SOS_command();
 void set_basis_command();
 void set_rh_vec_command();

@@ -91,13 +91,13 @@ constexpr std::initializer_list<outcome_spec> solve_endings = {
 };
 
 // The pairs forms that take a dense form's vector as nonzeros: by columns,
-// by rows, and a whole matrix column by column.
+// by rows, and a whole matrix as compressed columns (set_mat's own form).
 constexpr pairs_form add_constraint_pairs{"add_constraintex", pair_numbers::columns},
                      add_column_pairs{"add_columnex", pair_numbers::rows},
                      set_column_pairs{"set_columnex", pair_numbers::rows},
                      set_row_pairs{"set_rowex", pair_numbers::columns},
                      objective_pairs{"set_obj_fnex", pair_numbers::columns},
-                     matrix_pairs{"set_columnex", pair_numbers::matrix_columns};
+                     matrix_pairs{"set_mat", pair_numbers::matrix_columns};
 constexpr bool fixed_count = false;
 
 // A row that is another name for an earlier one: its forms, and all else,
@@ -316,12 +316,21 @@ const command_entry command_table[] = {
        {{"names", names, "one name a row, trailing blanks dropped, each cut to 199 characters", "Nrows"}}, {done_each}},
       {set_one_command<set_row_name, name_arg>, {row_or_objective, {"name", text, "its name", "", longest_name}},
        {done}, no_status, "name row"}}, {"h, 1, 'r'", "h, ['r'; 's']"}},
-    {"set_mat", with_handle, building, "get_row, set_columnex, set_mat", "Replaces the whole constraint matrix, or sets one coefficient.",
+    {"set_mat", with_handle, building, "get_row, set_columnex, set_mat", "Replaces the whole constraint matrix (dense, or compressed columns), or sets one coefficient.",
      {{set_whole_matrix_command,
        {{"matrix", matrix, "every row's coefficients (else \"invalid argument.\"); the objective stays", "Nrows x Ncolumns"}},
        {{"ok", flag, "1x1", "1 when every column was stored; it stops at the first lp_solve refuses (0), the ones before stored"}},
        no_status, "", fixed_count, matrix_pairs},
-      {set_mat_command, {row_or_objective, column_number, {"value", real, "the coefficient"}}, {done}, no_status, "value column row"}}, {"h, 1, 1, 5", "h, [1 1 1; 1 0 2]"}},
+      {set_compressed_matrix_command,
+       {{"values", vector, "the nonzero coefficients, column after column", "any"},
+        {"rows", vector, "their rows, as many, each once in its column", "any"},
+        {"starts", vector, "where each column's entries start, then one past the last", "Ncolumns+1"},
+        {"base", integer, "what the first row and the first entry are numbered: 0 (as SciPy's CSC and Octave's sparse "
+                          "matrices store them) or 1; the objective stays (a row outside the model, a row twice in a "
+                          "column or starts that do not step through every entry from base: \"invalid argument.\")"}},
+       {{"ok", flag, "1x1", "1 when every column was stored; it stops at the first lp_solve refuses (0), the ones before stored"}},
+       no_status, "base values rows starts"},
+      {set_mat_command, {row_or_objective, column_number, {"value", real, "the coefficient"}}, {done}, no_status, "value column row"}}, {"h, 1, 1, 5", "h, [1 1 1; 1 0 2]", "h, [1 1 1 1 2], [0 1 0 0 1], [0 2 3 5], 0"}},
     {"add_SOS", with_handle, building, "add_SOS", "Adds a special ordered set: of its columns, at most sostype nonzero, side by side.",
      {{add_SOS_command,
        {{"name", text, "the set's name", "", longest_name}, {"sostype", integer, "the set's type: how many members may be nonzero"},

@@ -137,22 +137,44 @@ bool any_nan(const T *elements, int64_t n) {
 
 }  // namespace
 
-sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
-    const value_descriptor *values = pairs_vector_arg(values_k);
-    const value_descriptor *numbers = pairs_vector_arg(numbers_k);
+namespace {
+
+// The two vectors of a pairs form, checked, and arrays for their pairs from
+// the call arena.
+sparse_vector pairs_of(int values_k, int numbers_k, const value_descriptor *&values,
+                       const value_descriptor *&numbers) {
+    values = pairs_vector_arg(values_k);
+    numbers = pairs_vector_arg(numbers_k);
     if (element_count(values) != element_count(numbers)) fail("invalid vector.");
     int count = static_cast<int>(element_count(values));
     // One spare element: lp_solve writes through a null array even when the count is 0.
-    sparse_vector v{scratch_buffer<double>(count + 1), scratch_buffer<int32_t>(count + 1), count};
+    return {scratch_buffer<double>(count + 1), scratch_buffer<int32_t>(count + 1), count};
+}
+
+}  // namespace
+
+sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
+    const value_descriptor *values, *numbers;
+    sparse_vector v = pairs_of(values_k, numbers_k, values, numbers);
+    for (int i = 0; i < v.count; ++i) {
+        v.numbers[i] = to_int32(numeric_element(numbers, i));
+        v.values[i] = numeric_element(values, i);
+    }
+    return v;
+}
+
+sparse_vector get_sorted_pairs_arg(int values_k, int numbers_k) {
+    const value_descriptor *values, *numbers;
+    sparse_vector v = pairs_of(values_k, numbers_k, values, numbers);
     // lp_solve sorts the pairs it is given by insertion, in time quadratic
     // in their count (100,000 in random order took 7 s): they reach it sorted,
     // those of one number in the order given.
-    numbered_position *order = scratch_buffer<numbered_position>(count);
-    for (int i = 0; i < count; ++i) order[i] = {to_int32(numeric_element(numbers, i)), i};
-    std::sort(order, order + count, [](const numbered_position &a, const numbered_position &b) {
+    numbered_position *order = scratch_buffer<numbered_position>(v.count);
+    for (int i = 0; i < v.count; ++i) order[i] = {to_int32(numeric_element(numbers, i)), i};
+    std::sort(order, order + v.count, [](const numbered_position &a, const numbered_position &b) {
         return a.number != b.number ? a.number < b.number : a.position < b.position;
     });
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < v.count; ++i) {
         v.numbers[i] = order[i].number;
         v.values[i] = numeric_element(values, order[i].position);
     }

@@ -30,9 +30,13 @@ struct sparse_vector {
 
 // lp_solve's own sparse form: argument values_k a numeric vector, argument
 // numbers_k a numeric vector of as many row or column numbers (truncated
-// toward zero), both empty for none. The pairs come sorted by number, those
-// of one number in the order given; the arrays come from the call arena.
+// toward zero), both empty for none. The pairs come in the order given; the
+// arrays come from the call arena.
 sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k);
+
+// The same, the pairs sorted by number, those of one number in the order
+// given: as the pairs forms hand them to lp_solve.
+sparse_vector get_sorted_pairs_arg(int values_k, int numbers_k);
 
 // Whether the numeric argument k, or count values read from one, hold a NaN.
 // NaN never reaches a model or a setting: a command given one answers its

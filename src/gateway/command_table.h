@@ -64,7 +64,7 @@ enum class pair_numbers {
     none,            // the form has no pairs form
     columns,         // columns from 1
     rows,            // rows from 0, 0 the objective
-    matrix_columns,  // a whole matrix: each column's rows from 1, column by column
+    matrix_columns,  // a whole matrix: compressed columns, rows and starts from 0
 };
 
 struct pairs_form {
