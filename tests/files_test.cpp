@@ -408,8 +408,11 @@ TEST_F(reading, an_sos_section_lp_solve_would_crash_on_refuses_the_file) {
 // lp_solve's LP reader crashed on an SOS section with no column before it,
 // as in the file its writer writes for a set on a model whose rows are
 // empty (found by the fuzzer), and kept a set whose members name no column,
-// which crashed lp_solve at the next add_column. Such files are refused, as
-// is a NUL byte, even in a comment; sets on columns read.
+// which crashed lp_solve at the next add_column. It overran a message
+// buffer warning of a zero coefficient on a name of 197 characters, as in
+// the file its writer writes for an empty row (found by the fuzzer): a name
+// past 160 characters refuses the file. Such files are refused, as is a NUL
+// byte, even in a comment; sets on columns, and names of 160, read.
 TEST_F(reading, an_lp_file_lp_solve_would_crash_on_is_refused) {
     double written = make_model(1, 1);
     ok({"add_SOS", written, "x", 1, 6, std::vector<double>{1}, std::vector<double>{0}});
@@ -421,6 +424,8 @@ TEST_F(reading, an_lp_file_lp_solve_would_crash_on_is_refused) {
         "max: x;\nc1: x <= 4;\nSOS\ns: y:1 <= 2:1;\n",
         std::string("/* \0 */ max: x;\nc1: x <= 4;\n", 29),
         "/dev/zero",
+        "min: ;\n0 " + std::string(201, 'n') + " <= 0;\n",
+        "min: ;\nc1: 3 " + std::string(161, 'n') + " <= 4;\n",
     };
     for (const std::string &text : refused) {
         std::string file = text;
@@ -436,6 +441,8 @@ TEST_F(reading, an_lp_file_lp_solve_would_crash_on_is_refused) {
         });
         EXPECT_EQ(answer, "read_LP can't read file.") << text;
     }
+    std::ofstream(path("long.lp")) << "min: ;\nc1: 3 " + std::string(160, 'n') + " <= 4;\n";
+    EXPECT_EQ(ok({"get_col_name", real({"read_lp", path("long.lp")}), 1})[0].text(), std::string(160, 'n'));
     std::ofstream(path("sets.lp")) << "/* sos2 */ max: x + y;\nc1: x + y <= 4;\nsos2\ns: x:1, y:2;\n";
     double h = real({"read_lp", path("sets.lp")});
     EXPECT_EQ(reals({"is_SOS_var", h}), (std::vector<double>{1, 1}));
@@ -798,7 +805,8 @@ TEST_F(writing, write_lp_writes_a_name_exactly_when_lp_solve_reads_it_back) {
         "", "int", "INT", "sec", "bin", "Free", "sin", "sos", "sos1", "sos2", "sos12", "sos121", "sos3", "sos1x",
         "inf", "INF", "inf1", "inf.x", "inf$", "inf/x", "infx", "inf_1", "infinity", "Infinite9", "infinityx",
         "max", "MIN", "maximize", "maximise", "minimize", "minimise", "maximum", "e", "e1", "E12", "R2", "C1",
-        "3x", "a b", "a//b", "a/*b", "x[1].y{2}", std::string(199, 'n')};
+        "3x", "a b", "a//b", "a/*b", "x[1].y{2}", std::string(160, 'n'), std::string(161, 'n'),
+        std::string(199, 'n')};
     std::vector<std::string> bytes;
     for (int c = 1; c < 256; c = c < 127 ? c + 1 : c + 64) {  // past 126, three stand for the rest
         if (c == 'x' || c == 'y' || c == 'z') continue;  // names the model has

@@ -231,12 +231,21 @@ lprec *read_mps_file(const char *file_name, int options, bool free_format) {
 
 namespace {
 
-bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
+// The characters of an LP file's names (and numbers): letters, digits and
+// the marks lp_solve's reader takes inside a name.
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || std::strchr("_#$%&'.@[]^{}~", c); }
 
-// Where the first SOS section (sos, sos1 or sos2, in any case) opens: the
-// word right after a statement's ';' or at the start, outside comments,
-// followed by a blank. npos when there is none.
-std::size_t first_set_section(const std::string &text) {
+// What the plug-in looks for in an LP file's text, outside comments: where
+// its first SOS section (sos, sos1 or sos2, in any case) opens, the word
+// right after a statement's ';' or at the start followed by a blank (npos
+// when there is none), and the length of its longest word.
+struct lp_text_scan {
+    std::size_t first_set_section = std::string::npos;
+    std::size_t longest_word = 0;
+};
+
+lp_text_scan scan_lp_text(const std::string &text) {
+    lp_text_scan scan;
     bool statement_start = true;
     for (std::size_t at = 0; at < text.size();) {
         if (text.compare(at, 2, "/*") == 0) {
@@ -249,10 +258,13 @@ std::size_t first_set_section(const std::string &text) {
         } else if (is_word_char(text[at])) {
             std::size_t end = at;
             while (end < text.size() && is_word_char(text[end])) ++end;
+            scan.longest_word = std::max(scan.longest_word, end - at);
             std::string word = text.substr(at, end - at);
             for (char &c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             bool sets = word == "sos" || word == "sos1" || word == "sos2";
-            if (statement_start && sets && (end == text.size() || std::strchr(blanks, text[end]))) return at;
+            if (statement_start && sets && scan.first_set_section == std::string::npos &&
+                (end == text.size() || std::strchr(blanks, text[end])))
+                scan.first_set_section = at;
             statement_start = false;
             at = end;
         } else {
@@ -261,7 +273,7 @@ std::size_t first_set_section(const std::string &text) {
         }
         if (at == std::string::npos) break;
     }
-    return std::string::npos;
+    return scan;
 }
 
 lprec *read_lp_text(model_text &model, int verbosity, char *model_name) {
@@ -281,7 +293,9 @@ bool has_set_without_members(lprec *lp) {
 lprec *read_lp_file(const char *file_name, int verbosity, char *model_name) {
     model_text model;
     if (!read_file(file_name, model.text)) return nullptr;
-    std::size_t sets = first_set_section(model.text);
+    lp_text_scan scan = scan_lp_text(model.text);
+    if (scan.longest_word > longest_lp_name) return nullptr;
+    std::size_t sets = scan.first_set_section;
     if (sets != std::string::npos) {
         model_text before_sets{model.text.substr(0, sets)};
         char no_name[] = "";

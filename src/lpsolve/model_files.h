@@ -2,6 +2,8 @@
 // and writers.
 #pragma once
 
+#include <cstddef>
+
 #include <lpsolve/lp_lib.h>
 
 // read_MPS (fixed) or read_freeMPS of the file with these options; none when
@@ -10,10 +12,16 @@
 // COLUMNS, with sets add_SOS would take (lp_solve 5.5.2.5 crashes on others).
 lprec *read_mps_file(const char *file_name, int options, bool free_format);
 
+// The longest name an LP file may hold. lp_solve 5.5.2.5's LP reader writes
+// the names it warns about into a message buffer it overruns (crashing) for a
+// name of 197 characters given a zero coefficient, and other messages of its
+// hold names too: the plug-in reads and writes no LP file with a longer name.
+constexpr std::size_t longest_lp_name = 160;
+
 // read_LP of the file; none when the file cannot be read, holds a NUL byte,
-// is larger than 1 GiB, lp_solve refuses it, or it has an SOS section and no
-// column before it or a set whose members name no column (lp_solve 5.5.2.5
-// crashes on both).
+// is larger than 1 GiB, holds a name longer than longest_lp_name, lp_solve
+// refuses it, or it has an SOS section and no column before it or a set
+// whose members name no column (lp_solve 5.5.2.5 crashes on all three).
 lprec *read_lp_file(const char *file_name, int verbosity, char *model_name);
 
 enum class model_format { lp, fixed_mps, free_mps };

@@ -30,7 +30,8 @@ namespace {
 
 // ---- names a written file reads back
 // lp_solve writes every name as it stands, and its readers take back only
-// some. In an LP file a name starts with a letter and goes on with letters,
+// some. In an LP file a name (of at most longest_lp_name characters) starts
+// with a letter and goes on with letters,
 // digits and the marks below; a column named as a section (int, sec, bin,
 // free, sos, sos1, sos2, ...) opens that section where its bound line starts
 // with its name, and one read as infinity (inf, infinite, infinity, alone or before
@@ -56,7 +57,7 @@ std::string lowered(const char *name) {
 }
 
 bool is_lp_name(const char *name) {
-    if (!is_letter(name[0])) return false;
+    if (!is_letter(name[0]) || std::strlen(name) > longest_lp_name) return false;
     for (const char *c = name + 1; *c; ++c)
         if (!is_letter(*c) && !is_digit(*c) && !std::strchr(lp_name_marks, *c)) return false;
     return true;
