@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "../convert/vectors.h"
 
@@ -197,4 +198,50 @@ void get_statustext_command() {
 
 void unscale_command() {
     unscale(current_lp);
+}
+
+// ---- progress lines
+namespace {
+
+struct event_name {
+    int message;
+    const char *name;
+};
+
+constexpr event_name event_names[] = {
+    {MSG_PRESOLVE, "MSG_PRESOLVE"},         {MSG_ITERATION, "MSG_ITERATION"},
+    {MSG_INVERT, "MSG_INVERT"},             {MSG_LPFEASIBLE, "MSG_LPFEASIBLE"},
+    {MSG_LPOPTIMAL, "MSG_LPOPTIMAL"},       {MSG_LPEQUAL, "MSG_LPEQUAL"},
+    {MSG_LPBETTER, "MSG_LPBETTER"},         {MSG_MILPFEASIBLE, "MSG_MILPFEASIBLE"},
+    {MSG_MILPEQUAL, "MSG_MILPEQUAL"},       {MSG_MILPBETTER, "MSG_MILPBETTER"},
+    {MSG_MILPSTRATEGY, "MSG_MILPSTRATEGY"}, {MSG_MILPOPTIMAL, "MSG_MILPOPTIMAL"},
+    {MSG_PERFORMANCE, "MSG_PERFORMANCE"},   {MSG_INITPSEUDOCOST, "MSG_INITPSEUDOCOST"},
+};
+
+const char *name_of_event(int message) {
+    for (const event_name &e : event_names)
+        if (e.message == message) return e.name;
+    return "MSG_UNKNOWN";
+}
+
+// lp_solve's message callback: one line for the event, from the state lp_solve
+// keeps. The bound is branch and bound's limit, the root relaxation's value;
+// a side at lp_solve's infinity makes the gap that infinity.
+void SOLVER_CALLBACK print_progress(lprec *lp, void *, int message) {
+    REAL incumbent = get_working_objective(lp), bound = lp->bb_limitOF, infinity = get_infinite(lp);
+    REAL gap = std::fabs(incumbent) >= infinity || std::fabs(bound) >= infinity
+                   ? infinity
+                   : std::fabs(incumbent - bound) / (1 + std::fabs(incumbent));
+    char line[200];
+    std::snprintf(line, sizeof line, "%s time %.3f incumbent %.12g bound %.12g gap %.6g nodes %.0f\n",
+                  name_of_event(message), time_elapsed(lp), incumbent, bound, gap,
+                  static_cast<double>(get_total_nodes(lp)));
+    keep_solver_line(line);
+}
+
+}  // namespace
+
+void put_msgfunc_command() {
+    int mask = get_int_arg(2);
+    put_msgfunc(current_lp, mask ? print_progress : nullptr, nullptr, mask);
 }
