@@ -550,7 +550,7 @@ const command_entry command_table[] = {
      "working objective, branch and bound's limit (the root relaxation's), |incumbent - bound| / (1 + |incumbent|) "
      "(1e+30 while a side is infinite) and the nodes so far; mask 0 stops the lines.",
      {{put_msgfunc_command, {{"mask", integer, "MSG_ codes added together; 0: none", "", 0, solve_events}}, {}}},
-     {"h, MSG_MILPBETTER + MSG_MILPFEASIBLE", "h, 0"}},
+     {"h, 640", "h, 0"}},
 
     // ---- solver settings
     {"get_anti_degen", with_handle, settings, "get_anti_degen", "The anti-degeneracy strategies in use.",

@@ -28,12 +28,12 @@ constexpr char no_print_notice[] =
 
 void print_message(const char *format, ...) {
     if (!call.print_text && call.arg_count >= 1) return;
+    if (call.print_text) print_solver_lines();  // what lp_solve wrote before comes first
     va_list values;
     va_start(values, format);
     std::vsnprintf(print_buf, sizeof print_buf, format, values);
     va_end(values);
     if (call.print_text) {
-        print_solver_lines();  // what lp_solve wrote before comes first
         host_print_text(print_buf);
         return;
     }
