@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-#include <lpsolve/lp_lib.h>
-
 #include "test_support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+
+// lp_solve's solve events (lp_lib.h).
+constexpr int MSG_LPOPTIMAL = 16, MSG_MILPFEASIBLE = 128, MSG_MILPBETTER = 512;
 
 std::string read_file(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
