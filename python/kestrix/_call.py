@@ -41,8 +41,10 @@ _owners = {}
 # thread -> the texts its calls printed, where it collects them (anything
 # with append).
 _collected = {}
-# The threads whose call is printing now, inside the print service.
+# The threads whose call is printing now, inside the print service, and what
+# the writes of the running call raised.
 _printing = set()
+_print_failures = []
 _pack_number = _values.NUMBER.pack
 _names_delete = _values.pack("delete_lp", 0, [])
 _FIRST = _host.FIRST.unpack_from
@@ -147,8 +149,12 @@ def call(name, *args, nout=1):
         if ends and not status:
             _ended(args[0])
     finally:
+        failures = _print_failures[:]
+        del _print_failures[:]
         _release()
 
+    if failures:
+        raise failures[0]
     if printed:
         _printed(printed.decode("utf-8", "replace"))
     if status:
@@ -271,12 +277,14 @@ def write_printed(text):
 
 
 def _print_live(text):
-    # The plug-in's print service, inside its call: what the text is given to
-    # never leaves it (ctypes reports an exception and returns).
+    # The plug-in's print service, inside its call, which it must not leave:
+    # what the write raises is raised once the call has returned.
     thread = threading.get_ident()
     _printing.add(thread)
     try:
         _printed(text.decode("utf-8", "replace"))
+    except BaseException as error:  # noqa: B036 - handed to the caller after the call
+        _print_failures.append(error)
     finally:
         _printing.discard(thread)
 

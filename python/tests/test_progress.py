@@ -5,6 +5,7 @@ import io
 import time
 
 import numpy as np
+import pytest
 
 import kestrix
 from kestrix import _progress
@@ -92,4 +93,17 @@ def test_the_output_cannot_call_kestrix_while_it_prints():
     m = kestrix.Model(0, 1)
     m.print_str("x")
     assert refusals == ["kestrix is already running a call."]
+    assert m.rows == 0
+
+
+def test_what_the_output_raises_is_raised_once_the_call_has_returned():
+    def write(text):
+        raise ValueError(f"no room for {text!r}")
+
+    kestrix.set_output(write)
+    m = kestrix.Model(0, 1)
+    with pytest.raises(ValueError) as caught:
+        m.print_str("x")
+    assert str(caught.value) == "no room for 'x\\n'"
+    kestrix.set_output(None)
     assert m.rows == 0
