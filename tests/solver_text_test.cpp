@@ -185,9 +185,13 @@ TEST_F(solver_text, put_msgfunc_prints_a_line_for_each_masked_event_until_mask_0
     std::string lines = run({"solve", h}).host;
     std::regex time(R"(time \d+\.\d{3} )");
     EXPECT_EQ(std::regex_replace(lines, time, "time T "),
-              "MSG_LPOPTIMAL time T incumbent 23.5 bound 23 gap 0.0204082 nodes 0\n"
-              "MSG_MILPFEASIBLE time T incumbent 23 bound 23 gap 0 nodes 2\n")
+              "MSG_LPOPTIMAL time T incumbent 23.5 bound 23.5 gap 0 nodes 0\n"
+              "MSG_MILPFEASIBLE time T incumbent 23 bound 23.5 gap 0.0208333 nodes 2\n")
         << lines;
+    // The bound is the root relaxation's also when its line is not asked for.
+    ok({"put_msgfunc", h, MSG_MILPFEASIBLE});
+    EXPECT_EQ(std::regex_replace(run({"solve", h}).host, time, "time T "),
+              "MSG_MILPFEASIBLE time T incumbent 23 bound 23.5 gap 0.0208333 nodes 2\n");
     ok({"put_msgfunc", h, 0});
     EXPECT_EQ(run({"solve", h}).host, "");
     EXPECT_EQ(error({"put_msgfunc", h}), "put_msgfunc requires 2 arguments.");

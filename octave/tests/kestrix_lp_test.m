@@ -252,13 +252,13 @@ function test_progress()
   unlink(own_diary);
   assert({f, errnum}, {23, 0});
   p = extra.progress;
-  assert({p.event, p.incumbent, p.bound, p.nodes}, {{'MSG_LPOPTIMAL'; 'MSG_MILPFEASIBLE'}, [23.5; 23], [23; 23], [0; 2]});
-  assert(p.gap, [0.0204082; 0], 1e-7);
+  assert({p.event, p.incumbent, p.bound, p.nodes}, {{'MSG_LPOPTIMAL'; 'MSG_MILPFEASIBLE'}, [23.5; 23], [23.5; 23.5], [0; 2]});
+  assert(p.gap, [0; 0.0208333], 1e-7);
   assert(all(p.time >= 0 & p.time < 1));
   lines = strsplit(strtrim(printed), "\n");
   assert(regexprep(lines, 'time \S+', 'time T'), ...
-         {'MSG_LPOPTIMAL time T incumbent 23.5 bound 23 gap 0.0204082 nodes 0', ...
-          'MSG_MILPFEASIBLE time T incumbent 23 bound 23 gap 0 nodes 2'});
+         {'MSG_LPOPTIMAL time T incumbent 23.5 bound 23.5 gap 0 nodes 0', ...
+          'MSG_MILPFEASIBLE time T incumbent 23 bound 23.5 gap 0.0208333 nodes 2'});
   assert(evalc('kestrix(''solve'', extra.handle);'), '');
   kestrix('delete_lp', extra.handle);
   [~, ~, ~, quiet] = kestrix_lp(knapsack{:});

@@ -12,7 +12,7 @@ from kestrix import _progress
 
 # min -10a - 13b - 7c - 8d, 3a + 4b + 2c + 3d <= 7, binary: -23 at its first solution.
 KNAPSACK = dict(c=[-10, -13, -7, -8], A_ub=[[3, 4, 2, 3]], b_ub=[7], bounds=(0, 1), integrality=1)
-KNAPSACK_EVENTS = [("MSG_LPOPTIMAL", -23.5, -23.0, 0.0204082, 0), ("MSG_MILPFEASIBLE", -23.0, -23.0, 0.0, 2)]
+KNAPSACK_EVENTS = [("MSG_LPOPTIMAL", -23.5, -23.5, 0.0, 0), ("MSG_MILPFEASIBLE", -23.0, -23.5, 0.0208333, 2)]
 
 
 def without_time(events):
@@ -62,8 +62,8 @@ def test_on_a_terminal_a_live_line_shows_the_last_event(monkeypatch):
     res = kestrix.solve(**KNAPSACK, progress=True)
     times = [f"{e.time:.2f}" for e in res.progress]
     assert terminal.getvalue() == (
-        f"\rincumbent -23.5  bound -23  gap 2.041%  nodes 0  {times[0]} s\x1b[K"
-        f"\rincumbent -23  bound -23  gap 0.000%  nodes 2  {times[1]} s\x1b[K\n")
+        f"\rincumbent -23.5  bound -23.5  gap 0.000%  nodes 0  {times[0]} s\x1b[K"
+        f"\rincumbent -23  bound -23.5  gap 2.083%  nodes 2  {times[1]} s\x1b[K\n")
 
 
 def test_the_first_improved_solution_reaches_the_output_before_the_solve_returns():

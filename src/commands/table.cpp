@@ -545,10 +545,11 @@ const command_entry command_table[] = {
        {{"text", text, "1 x N", "lp_solve's text for it"}}}}, {"h, 2"}},
     {"unscale", with_handle, solving, "unscale", "Undoes the model's scaling.", {{unscale_command, {}, {}}}, {"h"}},
     {"put_msgfunc", with_handle, solving, "put_msgfunc",
-     "Prints a line for each of lp_solve's solve events in the mask while it solves: \"MSG_MILPBETTER time 0.032 "
-     "incumbent 2429 bound 2446 gap 0.00699 nodes 3210\", the event, the seconds since the solve began, the "
-     "working objective, branch and bound's limit (the root relaxation's), |incumbent - bound| / (1 + |incumbent|) "
-     "(1e+30 while a side is infinite) and the nodes so far; mask 0 stops the lines.",
+     "Prints a line for each of lp_solve's solve events in the mask while it solves: \"MSG_MILPBETTER time 0.452 "
+     "incumbent 4599 bound 4616.72370632 gap 0.00385298 nodes 35158\", the event, the seconds since the solve "
+     "began, lp_solve's working objective, the bound (the root relaxation's objective; 1e+30 before it is solved), "
+     "|incumbent - bound| / (1 + |incumbent|) (1e+30 while a side is infinite) and the nodes so far; mask 0 stops "
+     "the lines.",
      {{put_msgfunc_command, {{"mask", integer, "MSG_ codes added together; 0: none", "", 0, solve_events}}, {}}},
      {"h, 640", "h, 0"}},
 
