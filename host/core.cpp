@@ -332,6 +332,13 @@ void core::load() {
         library_ = nullptr;
         throw std::runtime_error(path_ + " has no entry named kestrix");
     }
+    if (print_as_written_) print_as_written(true);
+}
+
+void core::print_as_written(bool on) {
+    print_as_written_ = on;
+    using switch_function = void (*)(int32_t);
+    if (void *set = symbol("kestrix_print_as_written")) reinterpret_cast<switch_function>(set)(on ? 1 : 0);
 }
 
 void core::unload() {

@@ -130,6 +130,10 @@ public:
     void set_services(const host_services &services) { services_ = services; }
     void set_print_service(print_text_service print) { services_.print_text = print; }
     std::string take_printed();
+    // Asks the plug-in for lp_solve's text a line at a time as it is written,
+    // from inside lp_solve (kestrix_print_as_written), now and after every
+    // load: only for a print service that always returns.
+    void print_as_written(bool on);
 
     // Calls the entry with arg_count argument slots at args (32 bytes apart)
     // and max(result_count, 1) result descriptors at results, which the
@@ -176,6 +180,7 @@ private:
     std::string error_name_;
     std::string error_;
     std::string printed_;
+    bool print_as_written_ = false;
     std::unique_ptr<unsigned char[]> arena_;
     std::size_t arena_bytes_ = 0;
     std::size_t arena_used_ = 0;

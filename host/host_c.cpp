@@ -197,3 +197,8 @@ extern "C" const khost_exchange *khost_call(const void *call) {
 }
 
 extern "C" void khost_free(void *data) { kestrix_host::release_block(data); }
+
+extern "C" void khost_print_as_written(khost *host, print_text_service print) {
+    host->core.set_print_service(print ? print : kestrix_host::core::collect_printed);
+    host->core.print_as_written(print != nullptr);
+}

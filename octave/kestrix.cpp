@@ -128,6 +128,7 @@ void free_value(value_descriptor *d) {
     d->type = 0;
 }
 
+// Always returns, so lp_solve's lines may come as it writes them.
 int print_text(const char *, const char *text) {
     mexPrintf("%s", text);
     return 0;
@@ -163,6 +164,7 @@ void load_plugin() {
     }
     if (!plugin) raise_in_host("kestrix:load", message);
     plugin->set_services({core::resolve_arg, alloc_value, free_value, print_text});
+    plugin->print_as_written(true);
     mexAtExit(unload_plugin);
 }
 

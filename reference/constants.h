@@ -166,6 +166,21 @@ const constant_group constant_groups[] = {
       LP_CONSTANT(IMPROVE_DUALFEAS, "improve dual feasibility"),
       LP_CONSTANT(IMPROVE_THETAGAP, "improve the theta gap"),
       LP_CONSTANT(IMPROVE_BBSIMPLEX, "improve branch and bound's simplex")}},
+    {"solve events", "What put_msgfunc prints a line for, added together.",
+     {LP_CONSTANT(MSG_PRESOLVE, "presolve"),
+      LP_CONSTANT(MSG_ITERATION, "an iteration"),
+      LP_CONSTANT(MSG_INVERT, "a refactorisation"),
+      LP_CONSTANT(MSG_LPFEASIBLE, "an LP found feasible"),
+      LP_CONSTANT(MSG_LPOPTIMAL, "an LP solved to optimality"),
+      LP_CONSTANT(MSG_LPEQUAL, "an LP as good as the best"),
+      LP_CONSTANT(MSG_LPBETTER, "an LP better than the best"),
+      LP_CONSTANT(MSG_MILPFEASIBLE, "the first integer solution"),
+      LP_CONSTANT(MSG_MILPEQUAL, "an integer solution as good as the best"),
+      LP_CONSTANT(MSG_MILPBETTER, "an improved integer solution"),
+      LP_CONSTANT(MSG_MILPSTRATEGY, "a branch-and-bound step"),
+      LP_CONSTANT(MSG_MILPOPTIMAL, "branch and bound done"),
+      LP_CONSTANT(MSG_PERFORMANCE, "a performance report"),
+      LP_CONSTANT(MSG_INITPSEUDOCOST, "pseudo-costs set up")}},
 };
 // clang-format on
 

@@ -132,6 +132,7 @@ int main(int argc, char **argv) {
     try {
         kestrix_host::core host(library.empty() ? installed_library() : library);
         host.set_print_service(print_service ? print_to_stdout : nullptr);
+        host.print_as_written(print_service);  // a solve's lines at the prompt as they come
         kestrix_run::session session(host, from_stdin ? "<stdin>" : script);
         return session.run(input, from_stdin && isatty(STDIN_FILENO));
     } catch (const std::runtime_error &e) {

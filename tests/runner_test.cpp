@@ -644,11 +644,9 @@ TEST_F(runner, the_prompt_goes_on_after_faults) {
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
-// Ctrl-C at the prompt drops the line typed so far; during a solve it stops
-// the solve and cancels its statement; the models stay and Ctrl-D ends.
-TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_on) {
-    // A market split that branch and bound searches for many seconds.
-    std::ofstream lp(folder / "split.lp");
+// A market split that branch and bound searches for many seconds.
+void write_market_split(const fs::path &path) {
+    std::ofstream lp(path);
     lp << "min: ;\n";
     uint32_t x = 1;
     for (int i = 0; i < 4; ++i) {
@@ -663,8 +661,12 @@ TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_
     lp << "bin";
     for (int j = 1; j <= 40; ++j) lp << (j > 1 ? "," : "") << " x" << j;
     lp << ";\n";
-    lp.close();
+}
 
+// Ctrl-C at the prompt drops the line typed so far; during a solve it stops
+// the solve and cancels its statement; the models stay and Ctrl-D ends.
+TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_on) {
+    write_market_split(folder / "split.lp");
     int terminal = -1;
     pid_t child = start_at_a_terminal(terminal);
     ASSERT_GE(child, 0);
@@ -695,6 +697,35 @@ TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_
               ">> >> .. \n"
               ">> >> <stdin>:4: interrupted\n"
               ">> s = 6\n>> ans = 0\n>> <stdin>:7:1: unknown variable 'x'\n>> \n");
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// A solve's lines show at the prompt while it runs: the root relaxation's
+// line of put_msgfunc comes at once, and Ctrl-C then still stops the solve.
+TEST_F(runner, a_solve_s_lines_show_at_the_prompt_while_it_runs) {
+    write_market_split(folder / "split.lp");
+    int terminal = -1;
+    pid_t child = start_at_a_terminal(terminal);
+    ASSERT_GE(child, 0);
+    std::string screen;
+    ASSERT_TRUE(read_until(terminal, screen, ">> "));
+    type(terminal, "m = kestrix('read_lp', '" + (folder / "split.lp").string() + "', 1);\n"
+                   "kestrix('put_msgfunc', m, 16);\nkestrix('set_timeout', m, 30);\nr = kestrix('solve', m)\n");
+    ASSERT_TRUE(read_until(terminal, screen, " nodes 0\n")) << screen;
+    EXPECT_EQ(screen.rfind(">> >> >> >> MSG_LPOPTIMAL time ", 0), 0u) << screen;
+    EXPECT_EQ(screen.find("incumbent 0 bound 0 gap 0 nodes 0\n"), screen.size() - 34) << screen;
+    // Ctrl-C once the plug-in has taken interrupts over (10 ms into the solve).
+    const std::chrono::milliseconds line_shown = processor_time(child);
+    ASSERT_TRUE(has_run(child, line_shown + std::chrono::milliseconds(100)));
+    type(terminal, "\x03");
+    ASSERT_TRUE(read_until(terminal, screen, "<stdin>:4: interrupted\n>> ")) << screen;
+    type(terminal, "\x04");
+    char buffer[512];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }

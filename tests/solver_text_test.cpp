@@ -2,8 +2,11 @@
 // messages) reaches the host's print service once, in the order written; an
 // output file keeps its copy; without a print service lp_solve writes to the
 // process's streams as it always did.
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +16,9 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// lp_solve's solve events (lp_lib.h).
+constexpr int MSG_LPOPTIMAL = 16, MSG_MILPFEASIBLE = 128, MSG_MILPBETTER = 512;
 
 std::string read_file(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -165,6 +171,80 @@ TEST_F(solver_text, the_lp_reader_s_messages_reach_the_host_beside_its_refusal) 
     w = run({"read_lp", file});
     EXPECT_EQ(w.err, "syntax error on line 3\n");
     EXPECT_EQ(w.host + w.out, "");
+}
+
+// put_msgfunc's lines: one per masked event, in its format; mask 0 stops them.
+TEST_F(solver_text, put_msgfunc_prints_a_line_for_each_masked_event_until_mask_0) {
+    double h = make_model(0, 4);  // max 10a + 13b + 7c + 8d, 3a + 4b + 2c + 3d <= 7, binary: 23
+    ok({"set_obj_fn", h, std::vector<double>{10, 13, 7, 8}});
+    ok({"set_maxim", h});
+    ok({"add_constraint", h, std::vector<double>{3, 4, 2, 3}, 1, 7});
+    ok({"set_binary", h, std::vector<double>{1, 1, 1, 1}});
+    ok({"set_verbose", h, 1});
+    ok({"put_msgfunc", h, MSG_LPOPTIMAL + MSG_MILPFEASIBLE + MSG_MILPBETTER});
+    std::string lines = run({"solve", h}).host;
+    std::regex time(R"(time \d+\.\d{3} )");
+    EXPECT_EQ(std::regex_replace(lines, time, "time T "),
+              "MSG_LPOPTIMAL time T incumbent 23.5 bound 23.5 gap 0 nodes 0\n"
+              "MSG_MILPFEASIBLE time T incumbent 23 bound 23.5 gap 0.0208333 nodes 2\n")
+        << lines;
+    // The bound is the root relaxation's also when its line is not asked for.
+    ok({"put_msgfunc", h, MSG_MILPFEASIBLE});
+    EXPECT_EQ(std::regex_replace(run({"solve", h}).host, time, "time T "),
+              "MSG_MILPFEASIBLE time T incumbent 23 bound 23.5 gap 0.0208333 nodes 2\n");
+    ok({"put_msgfunc", h, 0});
+    EXPECT_EQ(run({"solve", h}).host, "");
+    EXPECT_EQ(error({"put_msgfunc", h}), "put_msgfunc requires 2 arguments.");
+}
+
+// A host that asks for lp_solve's lines as written has each while the solve
+// goes on: a knapsack that improves its first solution for a while after
+// finding it. Each print is one line (the services' one other request is the
+// result's storage, made before the solve); the first line must arrive well before the
+// call returns (half of the time lp_solve reports between its first and last
+// improvement), which text held back until the end never does.
+TEST_F(solver_text, the_first_improved_solution_reaches_the_host_before_the_solve_returns) {
+    double h = make_model(0, 120);
+    unsigned x = 1;
+    auto weight = [&x] {
+        x = x * 1103515245u + 12345u;
+        return static_cast<double>((x >> 16) % 100 + 1);
+    };
+    ok({"set_add_rowmode", h, 1});
+    for (int i = 0; i < 5; ++i) {
+        std::vector<double> row(120);
+        double total = 0;
+        for (double &w : row) total += w = weight();
+        ok({"add_constraint", h, row, 1, std::floor(total / 2)});
+    }
+    std::vector<double> objective(120);
+    for (double &c : objective) c = weight();
+    ok({"set_obj_fn", h, objective});
+    ok({"set_add_rowmode", h, 0});
+    for (int j = 1; j <= 120; ++j) ok({"set_binary", h, j, 1});
+    ok({"set_maxim", h});
+    ok({"set_verbose", h, 1});
+    ok({"put_msgfunc", h, MSG_MILPFEASIBLE + MSG_MILPBETTER});
+
+    using clock = std::chrono::steady_clock;
+    std::vector<clock::time_point> arrivals;
+    host.print_as_written(true);
+    host.run_inside_services([&arrivals] { arrivals.push_back(clock::now()); });
+    written w = run({"solve", h});
+    clock::time_point returned = clock::now();
+    host.run_inside_services({});
+    host.print_as_written(false);
+
+    ASSERT_EQ(w.host.rfind("MSG_MILPFEASIBLE time ", 0), 0u) << w.host;
+    ASSERT_EQ(arrivals.size(), count_of(w.host, "\n") + 1);
+    ASSERT_GE(arrivals.size(), 3u);
+    auto solve_time = [&w](std::size_t line_start) {
+        return std::stod(w.host.substr(w.host.find("time ", line_start) + 5));
+    };
+    double first = solve_time(0), last = solve_time(w.host.rfind("MSG_", w.host.size() - 2));
+    ASSERT_GT(last - first, 0.05) << w.host;  // the model runs on after its first solution
+    EXPECT_GT(std::chrono::duration<double>(returned - arrivals[1]).count(), (last - first) / 2);
+    EXPECT_EQ(w.out + w.err, "");
 }
 
 }  // namespace

@@ -42,6 +42,9 @@
 ##              keep      true: the model is kept after the solve, its handle
 ##                        in EXTRA.handle, for changing and solving again with
 ##                        kestrix(); delete it with kestrix('delete_lp', h)
+##              progress  true: a line for each improvement while lp_solve
+##                        solves (kestrix's put_msgfunc), and the improvements
+##                        in EXTRA.progress
 ##            glpk()'s own fields are taken where lp_solve has their meaning:
 ##            msglev (0 to 3: lp_solve's verbosity 0, 1, 4, 5), tmlim
 ##            (milliseconds, rounded up to lp_solve's whole seconds), presol
@@ -91,6 +94,10 @@
 ##                              TIMEOUT, ...; see "help kestrix_commands")
 ##              lp_statustext   lp_solve's text for it
 ##              handle          the model's handle, with PARAM.keep
+##              progress        with PARAM.progress, a struct of columns, one
+##                              row per event: event (its MSG_ name), time
+##                              (seconds into the solve), incumbent, bound,
+##                              gap and nodes
 ##            lp_solve's infinity (1e30) shows as Inf.  Where lp_solve's
 ##            presolve (PARAM.presolve) removed rows or columns, XOPT and FMIN
 ##            are still the whole problem's, but the other fields are the
@@ -222,9 +229,14 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
     asked = ifelse_ (ranges, PRESOLVE_SENSDUALS, PRESOLVE_DUALS);
     kestrix ("set_presolve", h, bitor (kestrix ("get_presolve", h), asked));
 
-    started = tic ();
-    lp_status = kestrix ("solve", h);
-    time = toc (started);
+    watching = isfield (param, "progress") && param.progress;
+    if (watching)
+      [lines, lp_status, time] = watched_solve (h);
+    else
+      started = tic ();
+      lp_status = kestrix ("solve", h);
+      time = toc (started);
+    endif
     [ending, solved] = outcome (lp_status);
     [xopt, fmin, extra] = solution (h, solved, m, n, ranges);
     if (any (abs (xopt) >= kestrix ("get_infinite", h)))
@@ -236,6 +248,9 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       extra.redcosts = sound_redcosts (extra.redcosts, extra.lambda, c(:), A, lb, ub, kestrix ("get_infinite", h));
     endif
     extra.time = time;
+    if (watching)
+      extra.progress = progress_events (lines);
+    endif
     [errnum, extra.status] = glpk_codes (ending, solved, lp_status);
     extra.lp_status = lp_status;
     extra.lp_statustext = kestrix ("get_statustext", h, lp_status);
@@ -307,6 +322,49 @@ function redcosts = sound_redcosts (redcosts, lambda, c, A, lb, ub, infinity)
   endif
   sound = c - full (A' * lambda);
   redcosts(wrong) = sound(wrong);
+endfunction
+
+## The solve with put_msgfunc's lines for the first, better and equal
+## solutions and the LP's optimum, shown as they come and read back from a
+## diary of the solve; a diary the caller keeps gets them too and goes on.
+function [lines, lp_status, time] = watched_solve (h)
+  events = 16 + 128 + 256 + 512;  # MSG_LPOPTIMAL, MSG_MILPFEASIBLE, MSG_MILPEQUAL, MSG_MILPBETTER
+  [was_on, own_diary] = diary ();
+  capture = tempname ();
+  kestrix ("put_msgfunc", h, events);
+  unwind_protect
+    diary (capture);
+    started = tic ();
+    lp_status = kestrix ("solve", h);
+    time = toc (started);
+  unwind_protect_cleanup
+    diary off;
+    kestrix ("put_msgfunc", h, 0);
+    text = "";
+    if (exist (capture, "file"))
+      text = fileread (capture);
+      unlink (capture);
+    endif
+    if (was_on)
+      fid = fopen (own_diary, "a");
+      fputs (fid, text);
+      fclose (fid);
+      diary (own_diary);
+    endif
+  end_unwind_protect
+  lines = text;
+endfunction
+
+## put_msgfunc's lines in text as a struct of columns.
+function progress = progress_events (text)
+  tokens = regexp (text, '(?m)^(MSG_\w+) time (\S+) incumbent (\S+) bound (\S+) gap (\S+) nodes (\S+)$', "tokens");
+  rows = vertcat (tokens{:});
+  if (isempty (rows))
+    rows = cell (0, 6);
+  endif
+  numbers = str2double (rows(:, 2:6));
+  progress = struct ("event", {rows(:, 1)}, "time", numbers(:, 1), "incumbent", numbers(:, 2),
+                     "bound", numbers(:, 3), "gap", numbers(:, 4), "nodes", numbers(:, 5));
 endfunction
 
 function mode = PRESOLVE_ROWS ()
@@ -393,7 +451,7 @@ endfunction
 function settings = param_settings (param)
   ignored = {"scale", "dual", "price", "itlim", "outfrq", "branch", "btrack", "lpsolver", ...
              "rtest", "outdly", "save", "tolbnd", "toldj", "tolpiv", "objll", "objul", "tolobj"};
-  own = {"keep", "sos", "semicont", "sensitivity"};
+  own = {"keep", "sos", "semicont", "sensitivity", "progress"};
   settings = {};
   names = fieldnames (param);
   known = kestrix_lp_settings ();

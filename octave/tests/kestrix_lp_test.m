@@ -238,6 +238,33 @@ function test_keep_and_settings()
   kestrix('delete_lp', h);
 end
 
+% param.progress prints put_msgfunc's lines as lp_solve solves and returns
+% them in extra.progress; the caller's own diary gets them and goes on; the
+% kept model prints none after.
+function test_progress()
+  knapsack = {[10; 13; 7; 8], [3 4 2 3], 7, zeros(4, 1), ones(4, 1), 'U', 'IIII', -1};
+  own_diary = tempname();
+  diary(own_diary);
+  [x, f, errnum, extra] = kestrix_lp(knapsack{:}, struct('progress', true, 'keep', true));
+  assert(diary(), true);
+  diary off;
+  printed = fileread(own_diary);
+  unlink(own_diary);
+  assert({f, errnum}, {23, 0});
+  p = extra.progress;
+  assert({p.event, p.incumbent, p.bound, p.nodes}, {{'MSG_LPOPTIMAL'; 'MSG_MILPFEASIBLE'}, [23.5; 23], [23.5; 23.5], [0; 2]});
+  assert(p.gap, [0; 0.0208333], 1e-7);
+  assert(all(p.time >= 0 & p.time < 1));
+  lines = strsplit(strtrim(printed), "\n");
+  assert(regexprep(lines, 'time \S+', 'time T'), ...
+         {'MSG_LPOPTIMAL time T incumbent 23.5 bound 23.5 gap 0 nodes 0', ...
+          'MSG_MILPFEASIBLE time T incumbent 23 bound 23.5 gap 0.0208333 nodes 2'});
+  assert(evalc('kestrix(''solve'', extra.handle);'), '');
+  kestrix('delete_lp', extra.handle);
+  [~, ~, ~, quiet] = kestrix_lp(knapsack{:});
+  assert(isfield(quiet, 'progress'), false);
+end
+
 % Refused calls: each message exactly, and no model left behind.
 function test_refused()
   c = [1; 1];
@@ -295,5 +322,5 @@ function test_refused()
 end
 
 tests = {'test_against_glpk', 'test_defaults_as_glpk', 'test_extra', 'test_stopped', 'test_sets_and_semicontinuous', ...
-         'test_presolve', 'test_keep_and_settings', 'test_refused'};
+         'test_presolve', 'test_keep_and_settings', 'test_progress', 'test_refused'};
 run_tests(tests);

@@ -32,17 +32,18 @@ package).
 
 from ._call import KestrixError, call, load, set_output, unload
 from ._model import Model
+from ._progress import Event, plot_progress
 from ._reference import command_list as _command_list, packaged as _packaged
 from ._result import SolveResult
 from ._solve import settings, solve, solve_defaults
 from . import batch
 
-__all__ = ["KestrixError", "Model", "SolveResult", "batch", "call", "load", "set_output", "settings",
-           "solve", "solve_defaults", "unload"]
+__all__ = ["Event", "KestrixError", "Model", "SolveResult", "batch", "call", "load", "plot_progress",
+           "set_output", "settings", "solve", "solve_defaults", "unload"]
 
 
-for _public in (KestrixError, Model, SolveResult, call, load, set_output, settings, solve, solve_defaults,
-                unload):
+for _public in (Event, KestrixError, Model, SolveResult, call, load, plot_progress, set_output, settings, solve,
+                solve_defaults, unload):
     _public.__module__ = __name__
 
 

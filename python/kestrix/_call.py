@@ -51,8 +51,13 @@ _doomed = []
 # plug-in: a model's end by any call, or the plug-in's, marks it closed, so
 # that it never touches the model given its handle next.
 _owners = {}
-# thread -> the texts its calls printed, where it collects them.
+# thread -> the texts its calls printed, where it collects them (anything
+# with append).
 _collected = {}
+# The threads whose call is printing now, inside the print service, and what
+# the writes of the running call raised.
+_printing = set()
+_print_failures = []
 _pack_number = _values.NUMBER.pack
 _names_delete = _values.pack("delete_lp", 0, [])
 _FIRST = _host.FIRST.unpack_from
@@ -85,9 +90,10 @@ def unload():
 def set_output(write=None):
     """set_output(write=None)
 
-    Sends the text the plug-in prints (lp_solve's log, solve messages) to
-    write(text) once the call that printed it returns; None sends it to
-    sys.stdout.
+    Sends the text the plug-in prints (lp_solve's log, solve messages,
+    put_msgfunc's lines) to write(text) as it is printed: during a solve,
+    a line at a time as lp_solve writes it. None sends it to sys.stdout.
+    write must not call kestrix (that call raises KestrixError).
     """
     global _output
     _output = write
@@ -116,6 +122,8 @@ def call(name, *args, nout=1):
     """
     if nout.__class__ is not int or not 0 <= nout <= _MAX_RESULTS:
         _check_nout(nout)
+    if _printing and threading.get_ident() in _printing:
+        raise KestrixError("kestrix is already running a call.")
     keep = []  # arrays passed where they lie, alive until the call returns
     try:
         head, integers, ends = _names[name]
@@ -154,8 +162,12 @@ def call(name, *args, nout=1):
         if ends and not status:
             _ended(args[0])
     finally:
+        failures = _print_failures[:]
+        del _print_failures[:]
         _release()
 
+    if failures:
+        raise failures[0]
     if printed:
         _printed(printed.decode("utf-8", "replace"))
     if status:
@@ -254,15 +266,19 @@ def _check_nout(nout):
 
 
 @contextlib.contextmanager
-def collected_printing():
+def collected_printing(texts=None):
     """Collects the text that this thread's calls print inside the block, in
-    a list of texts, in place of writing it."""
+    a list of texts (or texts.append of the one given), in place of writing it."""
     thread = threading.get_ident()
-    _collected[thread] = texts = []
+    outer = _collected.get(thread)
+    _collected[thread] = texts = [] if texts is None else texts
     try:
         yield texts
     finally:
-        del _collected[thread]
+        if outer is None:
+            del _collected[thread]
+        else:
+            _collected[thread] = outer
 
 
 def write_printed(text):
@@ -271,6 +287,19 @@ def write_printed(text):
         _output(text)
     elif sys.stdout is not None:
         sys.stdout.write(text)
+
+
+def _print_live(text):
+    # The plug-in's print service, inside its call, which it must not leave:
+    # what the write raises is raised once the call has returned.
+    thread = threading.get_ident()
+    _printing.add(thread)
+    try:
+        _printed(text.decode("utf-8", "replace"))
+    except BaseException as error:  # noqa: B036 - handed to the caller after the call
+        _print_failures.append(error)
+    finally:
+        _printing.discard(thread)
 
 
 def _printed(text):
@@ -284,7 +313,7 @@ def _printed(text):
 
 def _load_locked(library):
     global _session
-    _session = _host.Session(library)
+    _session = _host.Session(library, _print_live)
     return _session
 
 

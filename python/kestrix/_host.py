@@ -57,10 +57,16 @@ def host_library():
                       "install the package with pip (python3 -m pip install ./python)") from None
 
 
-class Session:
-    """A loaded plug-in: the host library, its host and views of the exchange."""
+# The print service: (channel, text), as the plug-in calls it.
+PRINT = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_char_p, ctypes.c_char_p)
 
-    def __init__(self, library):
+
+class Session:
+    """A loaded plug-in: the host library, its host and views of the exchange.
+    print_text(text) receives what the plug-in prints as it prints it (lp_solve's
+    lines as lp_solve writes them); it must return."""
+
+    def __init__(self, library, print_text):
         lib = host_library()
         lib.khost_open.argtypes = [ctypes.c_char_p, ctypes.c_char_p, ctypes.c_size_t]
         lib.khost_open.restype = ctypes.c_void_p
@@ -76,6 +82,10 @@ class Session:
             raise OSError(reason.value.decode("utf-8", "replace"))
         self.lib = lib
         self.host = host
+        lib.khost_print_as_written.argtypes = [ctypes.c_void_p, PRINT]
+        lib.khost_print_as_written.restype = None
+        self._print = PRINT(lambda channel, text: print_text(text) or 0)  # kept alive with the session
+        lib.khost_print_as_written(host, self._print)
         # Call headers of the commonest shape: one result, up to 15 arguments.
         self.heads = [CALL.pack(host, arg_count, 1) for arg_count in range(16)]
         self.call = lib.khost_call

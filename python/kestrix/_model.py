@@ -4,7 +4,7 @@ import inspect
 import keyword
 import os
 
-from . import _call, _reference
+from . import _call, _progress, _reference
 from ._call import KestrixError, call
 from ._result import result_of
 from ._values import compressed_columns, is_sequence, is_sparse, sparse_row
@@ -46,10 +46,13 @@ class Model:
     A model starts quiet (lp_solve's verbosity 1, errors only); m.set_verbose(4)
     brings back lp_solve's report on every solve. m.result() gathers the last
     solve's answers, as kestrix.solve returns them; m.solves counts the solves.
+    m.solve(progress=True) watches the solve: on a terminal a live line shows
+    the incumbent, bound, gap, nodes and time, and m.progress keeps the
+    improvements (kestrix.plot_progress draws them).
     """
 
     __module__ = "kestrix"  # as help() and tracebacks should name it
-    __slots__ = ("_handle", "_session", "solves", "__weakref__")
+    __slots__ = ("_handle", "_session", "solves", "progress", "__weakref__")
 
     def __init__(self, rows=0, columns=0):
         self._own("make_lp", rows, columns)
@@ -59,6 +62,7 @@ class Model:
         # The model that command makes, and the plug-in it lives in.
         self._handle = None
         self.solves = 0
+        self.progress = None
         self._session = _call.current_session()
         self._handle = call(command, *args)
         _call.own(self._handle, self)
@@ -142,9 +146,14 @@ class Model:
         returns, for every row and column of the model."""
         return result_of(self)
 
-    def solve(self, *args, nout=1):
+    def solve(self, *args, nout=1, progress=False):
         self.solves += 1  # before: an interrupted solve changes the model too
-        return call("solve", self.handle, *args, nout=nout)
+        self.progress = None
+        if not progress:
+            return call("solve", self.handle, *args, nout=nout)
+        with _progress.watching(self.handle) as events:
+            self.progress = events
+            return call("solve", self.handle, *args, nout=nout)
 
     def close(self):
         """Deletes the model; the Model cannot be used after. Closing twice

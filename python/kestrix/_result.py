@@ -43,6 +43,8 @@ class SolveResult(Mapping):
                    the solution stays optimal
     lp_status      lp_solve's own answer of solve (0 OPTIMAL, 2 INFEASIBLE, ...)
     model          the kestrix.Model solved: change it, m.solve(), m.result()
+    progress       after a solve with progress=True: its improvements, one
+                   Event (event, time, incumbent, bound, gap, nodes) each
 
     lp_solve's sensitivity analysis takes time that grows with the square of
     the model's size, so rhs_ranges and obj_ranges are computed when first
@@ -123,6 +125,8 @@ def result_of(model, code=None, ub=None, eq=None):
         fields.update(duals=duals[:rows], reduced_costs=duals[rows:], rhs_ranges=_LATER, obj_ranges=_LATER)
         later = functools.partial(_sensitivity, fields, model, model.solves, rows)
     fields.update(lp_status=code, model=model)
+    if model.progress is not None:
+        fields.update(progress=model.progress)
     return SolveResult(fields, later)
 
 

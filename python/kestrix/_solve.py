@@ -18,10 +18,10 @@ _INTEGRALITY = (0, 1, 2, 3)
 
 
 def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integrality=None,
-          sos=None, semicontinuous=None, sense="min", options=None, time_limit=None):
+          sos=None, semicontinuous=None, sense="min", options=None, time_limit=None, progress=False):
     """solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *,
           integrality=None, sos=None, semicontinuous=None, sense='min',
-          options=None, time_limit=None)
+          options=None, time_limit=None, progress=False)
 
     Minimises c @ x subject to A_ub @ x <= b_ub, A_eq @ x == b_eq and the
     bounds, as scipy.optimize.linprog and milp take them, and returns a
@@ -49,6 +49,8 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
                    (a tuple gives several arguments), after the one-call
                    defaults (kestrix.solve_defaults()) and overriding them
     time_limit     seconds, rounded up to whole seconds (lp_solve's timeout)
+    progress       True: a live line on a terminal (incumbent, bound, gap,
+                   nodes, time) and the improvements in res.progress
 
     Variables are numbered from 0 here, as in x; the Model's commands number
     rows and columns as lp_solve does, from 1.
@@ -101,7 +103,7 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
         result = result_of(model, code=2, ub=ub, eq=eq)
         result.message = "a variable's lower bound is above its upper bound: infeasible"
         return result
-    result = result_of(model, code=model.solve(), ub=ub, eq=eq)
+    result = result_of(model, code=model.solve(progress=progress), ub=ub, eq=eq)
     if result.reduced_costs is not None and (model.rows, model.columns) == (m, n):  # nothing presolved away
         _sound_reduced_costs(result.reduced_costs, result.duals, c, lower, upper, ub, eq)
     return result

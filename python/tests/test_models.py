@@ -173,6 +173,8 @@ def test_printed_text_goes_to_stdout_or_to_the_callable(capsys):
     texts = []
     kestrix.set_output(texts.append)
     call("solve", h)
-    assert len(texts) == 1 and texts[0].count("This problem is infeasible\n") == 1
-    assert "\nThe model is INFEASIBLE\n" in texts[0]
+    # lp_solve's lines as it writes them, the outcome's message after them.
+    assert len(texts) > 1 and texts[-1] == "This problem is infeasible\n"
+    assert "\nThe model is INFEASIBLE\n" in "".join(texts[:-1])
+    assert "This problem is infeasible\n" not in "".join(texts[:-1])
     assert capsys.readouterr().out == ""

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 
 #include "../convert/vectors.h"
 
@@ -125,11 +127,22 @@ unsigned char point_is_feasible(lprec *lp, const double *values, double threshol
 
 }  // namespace
 
+namespace {
+
+// The objective of the running solve's root relaxation, the bound of its
+// branch and bound for put_msgfunc's lines: lp_solve reports it as its first
+// optimal LP, at node 0, and holds its own copy only in its model structure,
+// whose layout is the build's own. Infinite until then.
+thread_local REAL root_bound = 1e30;
+
+}  // namespace
+
 // ---- handlers
 
 void solve_command() {
     double *result = create_scalar_result();
     int code;
+    root_bound = get_infinite(current_lp);
     {
         solve_interrupts interrupts(current_lp);
         code = checked_solve(current_lp);
@@ -197,4 +210,59 @@ void get_statustext_command() {
 
 void unscale_command() {
     unscale(current_lp);
+}
+
+// ---- progress lines
+namespace {
+
+struct event_name {
+    int message;
+    const char *name;
+};
+
+constexpr event_name event_names[] = {
+    {MSG_PRESOLVE, "MSG_PRESOLVE"},         {MSG_ITERATION, "MSG_ITERATION"},
+    {MSG_INVERT, "MSG_INVERT"},             {MSG_LPFEASIBLE, "MSG_LPFEASIBLE"},
+    {MSG_LPOPTIMAL, "MSG_LPOPTIMAL"},       {MSG_LPEQUAL, "MSG_LPEQUAL"},
+    {MSG_LPBETTER, "MSG_LPBETTER"},         {MSG_MILPFEASIBLE, "MSG_MILPFEASIBLE"},
+    {MSG_MILPEQUAL, "MSG_MILPEQUAL"},       {MSG_MILPBETTER, "MSG_MILPBETTER"},
+    {MSG_MILPSTRATEGY, "MSG_MILPSTRATEGY"}, {MSG_MILPOPTIMAL, "MSG_MILPOPTIMAL"},
+    {MSG_PERFORMANCE, "MSG_PERFORMANCE"},   {MSG_INITPSEUDOCOST, "MSG_INITPSEUDOCOST"},
+};
+
+const char *name_of_event(int message) {
+    for (const event_name &e : event_names)
+        if (e.message == message) return e.name;
+    return "MSG_UNKNOWN";
+}
+
+// lp_solve's message callback: one line for each event of the caller's mask
+// (the handle), from what lp_solve answers; a side at lp_solve's infinity, or
+// no relaxation solved yet, makes the gap that infinity.
+void SOLVER_CALLBACK print_progress(lprec *lp, void *mask, int message) {
+    REAL incumbent = get_working_objective(lp), infinity = get_infinite(lp);
+    double nodes = static_cast<double>(get_total_nodes(lp));
+    if (message == MSG_LPOPTIMAL && nodes == 0) root_bound = incumbent;
+    if (!(reinterpret_cast<intptr_t>(mask) & message)) return;
+    REAL gap = std::fabs(incumbent) >= infinity || std::fabs(root_bound) >= infinity
+                   ? infinity
+                   : std::fabs(incumbent - root_bound) / (1 + std::fabs(incumbent));
+    char line[200];
+    std::snprintf(line, sizeof line, "%s time %.3f incumbent %.12g bound %.12g gap %.6g nodes %.0f\n",
+                  name_of_event(message), std::max(0.0, static_cast<double>(time_elapsed(lp))), incumbent,
+                  root_bound, gap, nodes);
+    keep_solver_line(line);
+}
+
+}  // namespace
+
+// The caller's mask travels as the callback's handle; lp_solve also reports
+// the optimal LPs, for the bound.
+void put_msgfunc_command() {
+    int mask = get_int_arg(2);
+    if (mask)
+        put_msgfunc(current_lp, print_progress, reinterpret_cast<void *>(static_cast<intptr_t>(mask)),
+                    mask | MSG_LPOPTIMAL);
+    else
+        put_msgfunc(current_lp, nullptr, nullptr, 0);
 }

@@ -74,3 +74,4 @@ void is_feasible_command();
 void is_feasible_at_epsint_command();
 void get_statustext_command();
 void unscale_command();
+void put_msgfunc_command();

@@ -35,7 +35,7 @@ constexpr const char *constraint_types = "constraint types", *verbosity_levels =
                      *solve_outcomes = "solve outcomes", *scaling = "scaling", *pivoting = "pivoting",
                      *branching_rules = "branching rules", *branching_modes = "branching modes",
                      *simplex_types = "simplex types", *presolve = "presolve", *anti_degeneracy = "anti-degeneracy",
-                     *basis_crash = "basis crash", *improve = "improve";
+                     *basis_crash = "basis crash", *improve = "improve", *solve_events = "solve events";
 
 // ---- arguments and results many rows share
 constexpr result_spec done{"ok", flag, "1x1", "1 when lp_solve took it, 0 when it refused"};
@@ -553,6 +553,14 @@ const command_entry command_table[] = {
      {{get_statustext_command, {{"code", integer, "an outcome of solve", "", 0, solve_outcomes}},
        {{"text", text, "1 x N", "lp_solve's text for it"}}}}, {"h, 2"}},
     {"unscale", with_handle, solving, "unscale", "Undoes the model's scaling.", {{unscale_command, {}, {}}}, {"h"}},
+    {"put_msgfunc", with_handle, solving, "put_msgfunc",
+     "Prints a line for each of lp_solve's solve events in the mask while it solves: \"MSG_MILPBETTER time 0.452 "
+     "incumbent 4599 bound 4616.72370632 gap 0.00385298 nodes 35158\", the event, the seconds since the solve "
+     "began, lp_solve's working objective, the bound (the root relaxation's objective; 1e+30 before it is solved), "
+     "|incumbent - bound| / (1 + |incumbent|) (1e+30 while a side is infinite) and the nodes so far; mask 0 stops "
+     "the lines.",
+     {{put_msgfunc_command, {{"mask", integer, "MSG_ codes added together; 0: none", "", 0, solve_events}}, {}}},
+     {"h, 640", "h, 0"}},
 
     // ---- solver settings
     {"get_anti_degen", with_handle, settings, "get_anti_degen", "The anti-degeneracy strategies in use.",

@@ -67,7 +67,7 @@ void dispatch() {
 bool run_call() {
     try {
         if (!initialised) initialise();
-        discard_held_back_text();
+        discard_solver_text();
         forget_interrupt();
         release_call_arena();
         dispatch();
@@ -85,7 +85,7 @@ void release_all() {
     release_all_models();
     index_free(commands);
     commands = nullptr;
-    discard_held_back_text();
+    discard_solver_text();
     free_call_arena();
     initialised = false;
 }
@@ -114,7 +114,7 @@ extern "C" void kestrix(int32_t arg_count, int32_t result_count, value_descripto
     begin_solver_text();
     bool succeeded = run_call();
     end_solver_text();
-    print_held_back_text();
+    print_solver_text();
     release_call_arena();
     // Every frame of the call has unwound: the host may now leave by longjmp,
     // on its own interrupt or on the error.

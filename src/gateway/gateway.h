@@ -134,11 +134,16 @@ void print_message(const char *format, ...) __attribute__((format(printf, 1, 2))
 #endif
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
 // What lp_solve writes during a call with a print service, its log and its
-// standard streams alike, is held back in the order written; the entry prints
-// it once the handler has returned and drops what a call that never finished
-// left behind.
-void print_held_back_text();
-void discard_held_back_text();
+// standard streams alike, reaches the host in the order written: kept until
+// the handler has returned (print_solver_text), or, for a host that asked for
+// it (kestrix_print_as_written), each line once it is whole, from lp_solve's
+// callbacks while it solves (print_solver_lines); what a call that never
+// finished left is dropped. keep_solver_line is a line of the plug-in's own
+// among lp_solve's, from inside lp_solve.
+void keep_solver_line(const char *text);
+void print_solver_lines();
+void print_solver_text();
+void discard_solver_text();
 // Between these the solver's standard streams belong to the current call.
 void begin_solver_text();
 void end_solver_text();

@@ -47,6 +47,7 @@ int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *, void *solve) {
     if (!self->handler_tried_ && self->polls_++ % polls_between_looks == 0 &&
         std::chrono::steady_clock::now() - self->started_ >= handler_after)
         self->install();
+    print_solver_lines();  // lp_solve polls often while it solves: its text goes out as it comes
     return interrupted.load(std::memory_order_relaxed);
 }
 

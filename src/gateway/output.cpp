@@ -28,6 +28,7 @@ constexpr char no_print_notice[] =
 
 void print_message(const char *format, ...) {
     if (!call.print_text && call.arg_count >= 1) return;
+    if (call.print_text) print_solver_lines();  // what lp_solve wrote before comes first
     va_list values;
     va_start(values, format);
     std::vsnprintf(print_buf, sizeof print_buf, format, values);
@@ -43,20 +44,24 @@ void print_message(const char *format, ...) {
 }
 
 // ---- lp_solve's text
-// Held back until lp_solve has returned: a host whose print service leaves
-// the call (a user interrupt) must never jump out of the middle of lp_solve,
-// which would leave the model half-changed and its work memory lost.
+// Kept until lp_solve has returned: a host whose print service leaves the
+// call (a user interrupt) must never jump out of the middle of lp_solve,
+// which would leave the model half-changed and its work memory lost. A host
+// whose print service always returns has each line as soon as it is whole,
+// printed from one of the plug-in's own points (lp_solve's callbacks during a
+// solve), never from inside a write to a stream; each line once.
 namespace {
 
-std::pmr::string *held_back = nullptr;
-bool to_host = false;  // the current call has a print service
+std::pmr::string *pending = nullptr;
+bool to_host = false;            // the current call has a print service
+bool print_as_written = false;  // the host asked for lines as lp_solve writes them
 
-void hold_back(const char *text, std::size_t size) {
-    if (!held_back) {
-        void *place = call_arena()->allocate(sizeof *held_back, alignof(std::pmr::string));
-        held_back = new (place) std::pmr::string(call_arena());
+void keep(const char *text, std::size_t size) {
+    if (!pending) {
+        void *place = call_arena()->allocate(sizeof *pending, alignof(std::pmr::string));
+        pending = new (place) std::pmr::string(call_arena());
     }
-    held_back->append(text, size);
+    pending->append(text, size);
 }
 
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
@@ -64,11 +69,29 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 // One message of lp_solve's. A message whose last line holds text but no line
 // end gets one, so the next text starts a line of its own; one that ends in
 // blanks alone is the indent of what follows and stays as it is.
-void hold_back_message(const char *text, std::size_t size) {
-    hold_back(text, size);
+void keep_message(const char *text, std::size_t size) {
+    keep(text, size);
     std::size_t end = size;
     while (end > 0 && is_blank(text[end - 1])) --end;
-    if (end > 0 && text[end - 1] != '\n') hold_back("\n", 1);
+    if (end > 0 && text[end - 1] != '\n') keep("\n", 1);
+}
+
+// Prints the first size characters kept, in pieces of at most print_buf's
+// size, each ending at a line end where one falls within it.
+void print_kept(std::size_t size) {
+    std::size_t at = 0;
+    while (at < size) {
+        std::size_t piece = std::min(size - at, static_cast<std::size_t>(print_buf_size - 1));
+        if (at + piece < size) {
+            std::size_t line_end = pending->rfind('\n', at + piece - 1);
+            if (line_end != std::string::npos && line_end >= at) piece = line_end + 1 - at;
+        }
+        std::memcpy(print_buf, pending->data() + at, piece);
+        print_buf[piece] = '\0';
+        at += piece;
+        host_print_text(print_buf);
+    }
+    pending->erase(0, size);
 }
 
 }  // namespace
@@ -76,27 +99,27 @@ void hold_back_message(const char *text, std::size_t size) {
 void begin_solver_text() { to_host = call.print_text != nullptr; }
 void end_solver_text() { to_host = false; }
 
-// The host prints pieces of at most print_buf's size, each ending at a line
-// end where one falls within it.
-void print_held_back_text() {
-    std::pmr::string *text = held_back;
-    held_back = nullptr;
-    if (!text) return;
-    std::size_t at = 0;
-    while (at < text->size()) {
-        std::size_t size = std::min(text->size() - at, static_cast<std::size_t>(print_buf_size - 1));
-        if (at + size < text->size()) {
-            std::size_t line_end = text->rfind('\n', at + size - 1);
-            if (line_end != std::string::npos && line_end >= at) size = line_end + 1 - at;
-        }
-        std::memcpy(print_buf, text->data() + at, size);
-        print_buf[size] = '\0';
-        at += size;
-        host_print_text(print_buf);
-    }
+extern "C" void kestrix_print_as_written(int32_t on) { print_as_written = on != 0; }
+
+void keep_solver_line(const char *text) {
+    if (!to_host) return;
+    keep(text, std::strlen(text));
+    print_solver_lines();
 }
 
-void discard_held_back_text() { held_back = nullptr; }
+void print_solver_lines() {
+    if (!pending || !to_host || !print_as_written) return;
+    std::size_t last_line_end = pending->rfind('\n');
+    if (last_line_end != std::string::npos) print_kept(last_line_end + 1);
+}
+
+void print_solver_text() {
+    std::pmr::string *text = pending;
+    if (text) print_kept(text->size());
+    pending = nullptr;
+}
+
+void discard_solver_text() { pending = nullptr; }
 
 // ---- lp_solve's standard streams
 #if defined(_WIN32)
@@ -112,8 +135,9 @@ void close_solver_streams() {}
 // lp_solve's references to stdout, stderr, printf, puts and putchar are
 // renamed to these when its archive is linked into the plug-in
 // (CMakeLists.txt), so every report, printer, reader message and default
-// output stream of a model goes through them. During a call with a print service the text is held back for the
-// host; otherwise it goes to the process's streams as lp_solve would write it.
+// output stream of a model goes through them. During a call with a print
+// service the text goes to the host; otherwise to the process's streams as
+// lp_solve would write it.
 extern "C" {
 extern FILE *kestrix_solver_stdout;
 extern FILE *kestrix_solver_stderr;
@@ -128,9 +152,9 @@ std::size_t write_solver_text(const char *data, std::size_t size, FILE *real) {
     message_due = false;
     if (!to_host) return std::fwrite(data, 1, size, real);
     if (is_message)
-        hold_back_message(data, size);
+        keep_message(data, size);
     else
-        hold_back(data, size);
+        keep(data, size);
     return size;
 }
 
@@ -187,8 +211,9 @@ void close_solver_streams() {
 // printing to a file keeps its report there and shows it through the log.
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *, char *text) {
     if (!to_host) return;  // inside a command nothing would be printed
+    print_solver_lines();
     if (prints_to_solver_stdout(lp))
         mark_message();
     else
-        hold_back_message(text, std::strlen(text));
+        keep_message(text, std::strlen(text));
 }

@@ -30,6 +30,8 @@ public:
     }
 
     void set_print_service(bool present) { print_service_ = present; }
+    // lp_solve's lines as it writes them (for a print service that returns).
+    void print_as_written(bool on) { core_.print_as_written(on); }
     // Host faults: from now on every call leaves from inside its nth
     // alloc_value or print_text (counted from 1; 0 never), as a host that runs
     // out of memory or is interrupted does. The call then fails with the

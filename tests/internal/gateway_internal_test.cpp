@@ -23,7 +23,7 @@ TEST(command_index, the_full_command_set_fills_8629_buckets_at_most_two_deep) {
         EXPECT_LE(depth, 2) << "bucket " << b;
         if (depth) used.insert(b);
     }
-    EXPECT_EQ(used.size(), 210u);
+    EXPECT_EQ(used.size(), 211u);
     for (std::size_t r = 0; r < command_count; ++r) {
         index_node *n = index_find(index, command_table[r].name);
         ASSERT_NE(n, nullptr) << command_table[r].name;
@@ -178,28 +178,49 @@ TEST_F(result_writers, print_message_without_service_inside_a_command_does_nothi
     EXPECT_EQ(printed, "");
 }
 
-// lp_solve's text waits until lp_solve has returned; a message gets the line
-// end it lacks unless it ends in an indent; the host gets pieces that fit
-// the print buffer, each ending at a line end that falls within it.
-TEST_F(result_writers, lp_solve_text_is_held_back_and_printed_in_line_pieces) {
+// For a host that asked for it, lp_solve's text reaches the host a whole line
+// at a time while lp_solve goes on (at its next callback), the rest once it
+// has returned; otherwise all of it once lp_solve has returned. A message gets
+// the line end it lacks unless it ends in an indent; the host gets pieces
+// that fit the print buffer, each ending at a line end within it.
+TEST_F(result_writers, lp_solve_text_reaches_the_host_line_by_line_in_pieces_that_fit) {
     call.print_text = test_print;
     lprec *lp = make_lp(0, 1);
     ASSERT_TRUE(set_outputfile(lp, const_cast<char *>("/dev/null")));  // its report shows through the log
     begin_solver_text();
-    char done[] = "100% done\n", open[] = "no line end", indent[] = "\n ";
+    char done[] = "100% done\n", open[] = "no line end", indent[] = "\n ", next[] = "next\n";
+    log_to_host(lp, nullptr, done);
+    log_to_host(lp, nullptr, open);
+    keep_solver_line("own line\n");
+    EXPECT_EQ(printed, "");  // held back
+    end_solver_text();
+    print_solver_text();
+    EXPECT_EQ(printed, "command:100% done\nno line end\nown line\n");
+    printed.clear();
+
+    kestrix_print_as_written(1);
+    begin_solver_text();
     for (char *message : {done, open, indent}) log_to_host(lp, nullptr, message);
-    std::string line = std::string(99, 'x') + "\n";
-    for (int i = 0; i < 50; ++i) log_to_host(lp, nullptr, line.data());
+    EXPECT_EQ(printed, "command:100% done\ncommand:no line end\n");
+    log_to_host(lp, nullptr, next);
+    EXPECT_EQ(printed, "command:100% done\ncommand:no line end\ncommand:\n");
+    print_solver_lines();
+    EXPECT_EQ(printed, "command:100% done\ncommand:no line end\ncommand:\ncommand: next\n");
+    printed.clear();
+    std::string lines;
+    for (int i = 0; i < 50; ++i) lines += std::string(99, 'x') + "\n";
+    lines += "open";
+    log_to_host(lp, nullptr, lines.data());
     end_solver_text();
     EXPECT_EQ(printed, "");
-    print_held_back_text();
-    std::string all = "100% done\nno line end\n\n ";
-    for (int i = 0; i < 50; ++i) all += line;
-    const std::size_t first_piece = 24 + 40 * 100;  // the last line end within 4095 bytes
-    EXPECT_EQ(printed, "command:" + all.substr(0, first_piece) + "command:" + all.substr(first_piece));
+    print_solver_text();
+    lines += "\n";
+    const std::size_t first_piece = 40 * 100;  // the last line end within 4095 bytes
+    EXPECT_EQ(printed, "command:" + lines.substr(0, first_piece) + "command:" + lines.substr(first_piece));
     printed.clear();
-    print_held_back_text();
+    print_solver_text();
     EXPECT_EQ(printed, "");
+    kestrix_print_as_written(0);
     delete_lp(lp);
     release_call_arena();
 }
