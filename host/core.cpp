@@ -335,10 +335,15 @@ void core::load() {
     if (print_as_written_) print_as_written(true);
 }
 
+// The switch is a call of the plug-in's own, made with the core's services
+// whatever services the host's calls use.
 void core::print_as_written(bool on) {
     print_as_written_ = on;
-    using switch_function = void (*)(int32_t);
-    if (void *set = symbol("kestrix_print_as_written")) reinterpret_cast<switch_function>(set)(on ? 1 : 0);
+    if (!entry_) return;
+    host_services kept = services_;
+    services_ = own_services();
+    call({value(std::string("print_as_written")), value(on ? 1.0 : 0.0)}, 0);
+    services_ = kept;
 }
 
 void core::unload() {

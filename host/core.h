@@ -131,7 +131,7 @@ public:
     void set_print_service(print_text_service print) { services_.print_text = print; }
     std::string take_printed();
     // Asks the plug-in for lp_solve's text a line at a time as it is written,
-    // from inside lp_solve (kestrix_print_as_written), now and after every
+    // from inside lp_solve (the print_as_written command), now and after every
     // load: only for a print service that always returns.
     void print_as_written(bool on);
 

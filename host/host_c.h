@@ -82,7 +82,7 @@ KESTRIX_EXPORT const khost_exchange *khost_call(const void *call);
 
 /* Sends what the plug-in prints to print, as it is printed, in place of the
  * exchange's printed text, and asks the plug-in for lp_solve's text a line at
- * a time as it is written (kestrix_print_as_written); print must always
+ * a time as it is written (the print_as_written command); print must always
  * return. NULL collects it in the exchange again. */
 KESTRIX_EXPORT void khost_print_as_written(khost *host, print_text_service print);
 

@@ -80,14 +80,6 @@ KESTRIX_EXPORT void kestrix(int32_t arg_count, int32_t result_count,
                             raise_error_service raise_error,
                             print_text_service print_text);
 
-/* What lp_solve writes during a call (its log at verbosity 4 and up, its
- * reports, put_msgfunc's lines) reaches print_text once lp_solve has
- * returned, so a print service may leave its call there as anywhere. A host
- * whose print service always returns may ask, with on = 1, for that text a
- * whole line at a time as lp_solve writes it, from inside lp_solve's solve;
- * on = 0 (the state after loading) goes back. */
-KESTRIX_EXPORT void kestrix_print_as_written(int32_t on);
-
 #ifdef __cplusplus
 }
 #endif

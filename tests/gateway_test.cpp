@@ -90,9 +90,8 @@ TEST_F(gateway, scalar_arguments_accept_every_numeric_type) {
     EXPECT_EQ(error({"make_lp", value::empty(1, 1, 7), 1}), "Expecting a scalar argument.");
 }
 
-TEST_F(gateway, only_the_entry_and_its_print_switch_are_exported) {
+TEST_F(gateway, the_entry_is_the_only_export) {
     EXPECT_NE(host.symbol("kestrix"), nullptr);
-    EXPECT_NE(host.symbol("kestrix_print_as_written"), nullptr);
     for (const char *name : {"make_lp", "delete_lp", "solve", "lp_solve_version", "index_find",
                              "register_lp"})
         EXPECT_EQ(host.symbol(name), nullptr) << name;

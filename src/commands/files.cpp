@@ -117,6 +117,8 @@ void set_outputfile_command() {
     *result = set_outputfile(current_lp, file_name[0] ? file_name : nullptr);
 }
 
+void print_as_written_command() { set_print_as_written(get_int_arg(1) != 0); }
+
 void print_str_command() {
     get_string_arg(2, msg_buf, msg_buf_size);
     print_str(current_lp, msg_buf);

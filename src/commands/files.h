@@ -52,3 +52,4 @@ void read_XLI_command();
 void write_XLI_command();
 void set_outputfile_command();
 void print_str_command();
+void print_as_written_command();

@@ -212,6 +212,9 @@ const command_entry command_table[] = {
     {"print_tableau", with_handle, files, "print_tableau", "Prints the simplex tableau.", {{print_command<print_tableau>, {}, {}}}, {"h"}},
     {"print_str", with_handle, files, "print_str", "Prints a text where lp_solve prints for the model.",
      {{print_str_command, {{"text", text, "the text", "", longest_name}}, {}}}, {"h, 'text'"}},
+    {"print_as_written", without_handle, files, "",
+     "For a host whose print service always returns: 1 sends what lp_solve writes during a call (its log, reports, put_msgfunc's lines) a whole line at a time as written, from inside a solve; 0, as after loading, keeps it until lp_solve returns.",
+     {{print_as_written_command, {{"on", flag, "1: as written, 0: when lp_solve returns"}}, {}}}, {"0"}},
     {"print_debugdump", with_handle, files, "print_debugdump", "Writes lp_solve's debug dump of the model to a file.",
      {{file_name_command<print_debugdump>, {model_file}, {done}}}, {"h, 'dump.txt'"}},
 

@@ -136,11 +136,12 @@ void SOLVER_CALLBACK log_to_host(lprec *lp, void *userhandle, char *text);
 // What lp_solve writes during a call with a print service, its log and its
 // standard streams alike, reaches the host in the order written: kept until
 // the handler has returned (print_solver_text), or, for a host that asked for
-// it (kestrix_print_as_written), each line once it is whole, from lp_solve's
+// it (set_print_as_written, the print_as_written command), each line once it is whole, from lp_solve's
 // callbacks while it solves (print_solver_lines); what a call that never
 // finished left is dropped. keep_solver_line is a line of the plug-in's own
 // among lp_solve's, from inside lp_solve.
 void keep_solver_line(const char *text);
+void set_print_as_written(bool on);
 void print_solver_lines();
 void print_solver_text();
 void discard_solver_text();

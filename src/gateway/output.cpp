@@ -99,7 +99,7 @@ void print_kept(std::size_t size) {
 void begin_solver_text() { to_host = call.print_text != nullptr; }
 void end_solver_text() { to_host = false; }
 
-extern "C" void kestrix_print_as_written(int32_t on) { print_as_written = on != 0; }
+void set_print_as_written(bool on) { print_as_written = on; }
 
 void keep_solver_line(const char *text) {
     if (!to_host) return;

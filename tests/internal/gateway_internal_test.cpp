@@ -23,7 +23,7 @@ TEST(command_index, the_full_command_set_fills_8629_buckets_at_most_two_deep) {
         EXPECT_LE(depth, 2) << "bucket " << b;
         if (depth) used.insert(b);
     }
-    EXPECT_EQ(used.size(), 211u);
+    EXPECT_EQ(used.size(), 212u);
     for (std::size_t r = 0; r < command_count; ++r) {
         index_node *n = index_find(index, command_table[r].name);
         ASSERT_NE(n, nullptr) << command_table[r].name;
@@ -72,10 +72,10 @@ TEST(command_table, holds_every_command_once) {
     EXPECT_EQ(seen.size(), command_count);
 }
 
-TEST(command_table, only_the_creating_and_listing_commands_take_no_handle) {
+TEST(command_table, only_the_creating_listing_and_host_commands_take_no_handle) {
     const std::set<std::string> without_handle = {
         "lp_solve_version", "make_lp",  "print_handle", "read_freemps", "read_freeMPS", "read_lp",
-        "read_LP",          "read_lp_file", "read_mps",  "read_MPS",     "read_XLI"};
+        "read_LP",          "read_lp_file", "read_mps",  "read_MPS",     "read_XLI",     "print_as_written"};
     for (std::size_t r = 0; r < command_count; ++r)
         EXPECT_EQ(serving_row(command_table[r]).needs_handle, without_handle.count(command_table[r].name) ? 0 : 1)
             << command_table[r].name;
@@ -198,7 +198,7 @@ TEST_F(result_writers, lp_solve_text_reaches_the_host_line_by_line_in_pieces_tha
     EXPECT_EQ(printed, "command:100% done\nno line end\nown line\n");
     printed.clear();
 
-    kestrix_print_as_written(1);
+    set_print_as_written(true);
     begin_solver_text();
     for (char *message : {done, open, indent}) log_to_host(lp, nullptr, message);
     EXPECT_EQ(printed, "command:100% done\ncommand:no line end\n");
@@ -220,7 +220,7 @@ TEST_F(result_writers, lp_solve_text_reaches_the_host_line_by_line_in_pieces_tha
     printed.clear();
     print_solver_text();
     EXPECT_EQ(printed, "");
-    kestrix_print_as_written(0);
+    set_print_as_written(false);
     delete_lp(lp);
     release_call_arena();
 }
