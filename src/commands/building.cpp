@@ -11,15 +11,11 @@ bool has_duplicates(const int32_t *numbers, int count) {
     return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
 }
 
-namespace {
-
 int32_t get_constraint_type_arg(int k) {
     int32_t type = get_int_arg(k);
     if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
     return type;
 }
-
-}  // namespace
 
 void add_constraint_command() {
     double *result = create_scalar_result();

@@ -104,6 +104,9 @@ void numbered_sparse_vector_command() {
 
 bool has_duplicates(const int32_t *numbers, int count);
 
+// A constraint type argument: LE, GE or EQ, else "invalid constraint type.".
+int32_t get_constraint_type_arg(int k);
+
 // lp_solve stores entries in the wrong places or drops them (reading memory it
 // never set) when a number lies outside the model or stands twice: such a
 // vector is refused before lp_solve sees it.

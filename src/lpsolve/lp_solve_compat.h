@@ -262,3 +262,24 @@ inline MYBOOL __WINAPI checked_add_columnex(lprec *lp, int count, REAL *column, 
     ensure_memory_for(get_Nrows(lp), columns, static_cast<int64_t>(get_nonzeros(lp)) + count);
     return add_columnex(lp, count, column, rows);
 }
+
+inline lprec *__WINAPI checked_copy_lp(lprec *lp) {
+    ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), get_nonzeros(lp));
+    return copy_lp(lp);
+}
+
+inline MYBOOL __WINAPI checked_resize_lp(lprec *lp, int rows, int columns) {
+    if (rows < 0 || columns < 0 || !dimensions_fit(rows, columns)) return FALSE;
+    ensure_memory_for(rows, columns, get_nonzeros(lp));
+    return resize_lp(lp, rows, columns);
+}
+
+// lp_solve 5.5.2.5 checks neither number of set_basisvar: a position outside
+// the basis or a variable outside the model reads and writes outside its
+// basis arrays (crashing for large ones). Refused with 0, which names no
+// variable.
+inline int checked_set_basisvar(lprec *lp, int position, int variable) {
+    int rows = get_Nrows(lp);
+    if (position < 1 || position > rows || variable < 1 || variable > rows + get_Ncolumns(lp)) return 0;
+    return set_basisvar(lp, position, variable);
+}

@@ -135,8 +135,18 @@ lprec *read_mps_text(model_text &model, int options, bool free_format) {
 }  // namespace
 
 lprec *read_mps_file(const char *file_name, int options, bool free_format) {
-    model_text model;
-    if (!read_file(file_name, model.text)) return nullptr;
+    std::string text;
+    if (!read_file(file_name, text)) return nullptr;
+    return read_mps_from_text(std::move(text), options, free_format);
+}
+
+lprec *read_lp_from_text(std::string text, int verbosity, char *model_name) {
+    model_text model{std::move(text)};
+    return read_lpex(&model, next_line, verbosity, model_name);
+}
+
+lprec *read_mps_from_text(std::string text, int options, bool free_format) {
+    model_text model{std::move(text)};
     model_text without_sets;
     std::vector<std::string> members;
     bool in_sets = false;
@@ -249,6 +259,21 @@ std::FILE *create_beside(const std::string &target, const struct stat *replaced,
 }
 
 }  // namespace
+
+namespace {
+
+int __WINAPI append_text(void *text, char *part) {
+    static_cast<std::pmr::string *>(text)->append(part);
+    return static_cast<int>(std::strlen(part));
+}
+
+}  // namespace
+
+MYBOOL write_lp_text(lprec *lp, std::pmr::string &text) { return write_lpex(lp, &text, append_text); }
+
+MYBOOL write_mps_text(lprec *lp, int type, std::pmr::string &text) {
+    return MPS_writefileex(lp, type, &text, append_text);
+}
 
 MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format) {
     if (!*file_name) return FALSE;  // lp_solve's answer: no file has that name

@@ -116,7 +116,7 @@ value argument(byte_reader &in, int live_handles) {
 value argument_of_kind(const std::string &kind, byte_reader &in, int live_handles) {
     if (kind == "handle") return in.next() % (live_handles + 2);
     if (kind == "real" || kind == "integer" || kind == "flag") return in.next() % 2 ? number(in) : (in.next() % 13) - 2;
-    if (kind == "text" || kind == "file") return texts[in.next() % (sizeof texts / sizeof texts[0])];
+    if (kind == "text" || kind == "file" || kind == "whole text") return texts[in.next() % (sizeof texts / sizeof texts[0])];
     if (kind == "vector") {
         std::vector<double> elements = numbers_of(in, in.next() % 9);
         return in.next() % 2 ? value(elements) : value::column(elements);
