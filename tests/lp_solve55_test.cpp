@@ -279,6 +279,16 @@ TEST_F(lp55, settings_of_lp_solve_5_5_answer_as_lp_solve_does) {
     EXPECT_EQ(real({"set_epslevel", h, 9}), 0);
     EXPECT_EQ(real({"get_epsel", h}), 1e-10);
     EXPECT_EQ(real({"get_presolveloops", h}), 2147483647);
+    // Pseudo-costs live only while branch and bound runs.
+    double mip = real({"read_lp", model_lp, 1});
+    ok({"set_bb_rule", mip, 5});  // NODE_PSEUDOCOSTSELECT
+    ASSERT_EQ(real({"solve", mip}), 0);
+    EXPECT_EQ(real({"set_pseudocosts", mip, std::vector<double>{1, 2, 3}, std::vector<double>{4, 5, 6}, 3}), 0);
+    call_result costs = ok({"get_pseudocosts", mip}, 4);
+    EXPECT_EQ(costs[0].reals(), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(costs[1].reals(), (std::vector<double>{0, 0, 0}));
+    EXPECT_EQ(costs[2].real(), 0);
+    EXPECT_EQ(costs[3].real(), 0);
     EXPECT_EQ(real({"is_use_names", h, 1}), 1);
     ok({"set_use_names", h, 1, 0});
     EXPECT_EQ(real({"is_use_names", h, 1}), 0);

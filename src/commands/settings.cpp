@@ -1,7 +1,10 @@
 // The solver settings that the generic handlers do not cover.
 #include "settings.h"
 
+#include <algorithm>
 #include <tuple>
+
+#include "../convert/vectors.h"
 
 #include "../lpsolve/lp_solve_compat.h"
 
@@ -83,4 +86,30 @@ void read_params_command() {
                         refusing_nan<set_break_numeric_accuracy>>(lp));
     *result = read_params(lp, file_name, options);
     std::apply([lp](const auto &...setting) { (setting.check(lp), ...); }, settings);
+}
+
+// Each column's pseudo-costs from element 1, as lp_solve's column arrays
+// run. lp_solve holds pseudo-costs only while branch and bound runs and
+// answers 0 at any other time.
+void set_pseudocosts_command() {
+    double *result = create_scalar_result();
+    int columns = get_Ncolumns(current_lp);
+    scratch_vector<REAL> lower = scratch_array<REAL>(static_cast<std::size_t>(columns) + 1);
+    scratch_vector<REAL> upper = scratch_array<REAL>(static_cast<std::size_t>(columns) + 1);
+    get_real_vector_arg(2, lower.data(), 1, columns, true);
+    get_real_vector_arg(3, upper.data(), 1, columns, true);
+    int update_limit = get_int_arg(4);
+    *result = set_pseudocosts(current_lp, lower.data(), upper.data(), &update_limit);
+}
+
+void get_pseudocosts_command() {
+    int columns = get_Ncolumns(current_lp);
+    scratch_vector<REAL> lower = scratch_array<REAL>(static_cast<std::size_t>(columns) + 1);
+    scratch_vector<REAL> upper = scratch_array<REAL>(static_cast<std::size_t>(columns) + 1);
+    int update_limit = 0;
+    MYBOOL status = get_pseudocosts(current_lp, lower.data(), upper.data(), &update_limit);
+    std::copy(lower.begin() + 1, lower.end(), create_real_result(columns, 1, 0));
+    if (call.result_count > 1) std::copy(upper.begin() + 1, upper.end(), create_real_result(columns, 1, 1));
+    if (call.result_count > 2) *create_real_result(1, 1, 2) = update_limit;
+    create_status_result(status, 3);
 }

@@ -23,7 +23,7 @@ TEST(command_index, the_full_command_set_fills_8629_buckets_at_most_two_deep) {
         EXPECT_LE(depth, 2) << "bucket " << b;
         if (depth) used.insert(b);
     }
-    EXPECT_EQ(used.size(), 243u);
+    EXPECT_EQ(used.size(), 245u);
     for (std::size_t r = 0; r < command_count; ++r) {
         index_node *n = index_find(index, command_table[r].name);
         ASSERT_NE(n, nullptr) << command_table[r].name;
