@@ -24,6 +24,16 @@ std::string file_text(const std::string &path) {
     return text.str();
 }
 
+// A model file as its text reads: on Windows the file's text mode ends
+// each line with CR LF.
+std::string model_file_text(const std::string &path) {
+    std::string text = file_text(path);
+#if defined(_WIN32)
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.erase(at, 1);
+#endif
+    return text;
+}
+
 std::vector<double> sorted(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values;
@@ -61,7 +71,7 @@ TEST_F(lp55, model_texts_are_byte_for_byte_what_the_file_writers_write) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.writer);
         ASSERT_EQ(real({c.writer, h, temp_file(c.file)}), 1);
-        EXPECT_EQ(c.text[0].text(), file_text(temp_file(c.file)));
+        EXPECT_EQ(c.text[0].text(), model_file_text(temp_file(c.file)));
         EXPECT_EQ(c.text[0].rows(), 1);
         EXPECT_EQ(c.text[1].real(), 1);
     }

@@ -131,6 +131,11 @@ static int native_write(void *handle, char *buf) {
     return data->write(data->handle, buf);
 }
 
+BRIDGE_EXPORT lprec *bridge_read_lpex(void *handle, windows_read_modeldata read, int verbose, char *lp_name) {
+    struct model_data data = {handle, read, NULL};
+    return bridge_adopt(read_lpex(&data, native_read, verbose, lp_name));
+}
+
 BRIDGE_EXPORT lprec *bridge_read_mpsex(void *handle, windows_read_modeldata read, int options) {
     struct model_data data = {handle, read, NULL};
     return bridge_adopt(read_mpsex(&data, native_read, options));

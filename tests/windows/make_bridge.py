@@ -7,8 +7,8 @@ Every function of the header becomes a standard-call export of the same
 name, whose forwarder calls lp_solve's native function with the same
 arguments. Left out are the functions whose arguments cannot cross from one
 C runtime to the other (a FILE) or that take callbacks the bridge does not
-translate. Nine functions are written by hand in bridge.c: the three that
-install lp_solve's log, abort and message callbacks, the four that read or
+translate. Ten functions are written by hand in bridge.c: the three that
+install lp_solve's log, abort and message callbacks, the five that read or
 write a model through the caller's line functions, and the two that delete
 a model. Functions that make a model hand it to bridge_adopt, which counts
 the models open. The bridge's own exports for the tests are in bridge.c too.
@@ -32,7 +32,7 @@ SCALAR_KINDS = {'int': 'long', 'long': 'long', 'MYBOOL': 'long', 'REAL': 'double
                 'COUNTER': 'int64'}
 KIND_BYTES = {'long': 4, 'ptr': 4, 'str': 4, 'double': 8, 'int64': 8}
 
-HAND_WRITTEN = {'put_logfunc', 'put_abortfunc', 'put_msgfunc', 'read_mpsex', 'read_freempsex',
+HAND_WRITTEN = {'put_logfunc', 'put_abortfunc', 'put_msgfunc', 'read_lpex', 'read_mpsex', 'read_freempsex',
                 'write_lpex', 'MPS_writefileex', 'delete_lp', 'free_lp'}
 # The bridge's own exports for the tests, in bridge.c.
 TEST_EXPORTS = ['bridge_open_models()', 'bridge_hold_library(str)', 'bridge_release_library(ptr)',
