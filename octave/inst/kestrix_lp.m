@@ -40,7 +40,7 @@
 ##                        take lp_solve about half as long again as the
 ##                        solve of a large LP (the default is true)
 ##              params    a parameter file of lp_solve's, as its CLI writes
-##                        with -wpar (kestrix('write_params', h, file, '')
+##                        with -wpar (kestrix('write_params', h, file)
 ##                        too): its settings are read first (read_params),
 ##                        PARAM's own fields after them
 ##              keep      true: the model is kept after the solve, its handle
@@ -218,7 +218,7 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       if (! ischar (param.params) || rows (param.params) != 1)
         error ("kestrix_lp: PARAM.params must be the name of a parameter file");
       endif
-      if (! kestrix ("read_params", h, param.params, ""))
+      if (! kestrix ("read_params", h, param.params))
         error ("kestrix_lp: lp_solve cannot read the parameter file %s", param.params);
       endif
     endif

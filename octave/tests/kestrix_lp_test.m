@@ -244,7 +244,7 @@ function test_parameter_file()
   kestrix('set_epsint', h, 1e-5);
   kestrix('set_epsel', h, 1e-11);
   file = [tempname() '.ini'];
-  assert(kestrix('write_params', h, file, ''), 1);
+  assert(kestrix('write_params', h, file), 1);
   kestrix('delete_lp', h);
   param = struct('keep', true, 'params', file, 'epsel', 1e-10);
   [x, f, errnum, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, param);

@@ -61,9 +61,9 @@ REAL __WINAPI get_relative_gap(lprec *lp) { return get_mip_gap(lp, FALSE); }
 void read_params_command() {
     double *result = create_scalar_result();
     char file_name[file_name_size];
-    char options[short_text_size];
+    char options[short_text_size] = "";
     get_whole_string_arg(2, file_name, file_name_size);
-    get_whole_string_arg(3, options, short_text_size);
+    if (call.arg_count - 1 == 3) get_whole_string_arg(3, options, short_text_size);
     lprec *lp = current_lp;
     auto settings = std::make_tuple(
         checked_setting<REAL, get_negrange, set_negrange, checked_set_negrange>(lp),

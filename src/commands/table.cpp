@@ -73,7 +73,7 @@ constexpr argument_spec right_hand_side{"rh", real, "the right-hand side"};
 constexpr argument_spec print_columns{"columns", integer, "how many columns the values print in (1 when omitted)"};
 constexpr argument_spec model_text{"text", whole_text, "the model's file text, as a file holds it"};
 constexpr argument_spec number_text{"text", whole_text, "the numbers, separated by spaces, as lp_solve reads them"};
-constexpr argument_spec options_text{"options", file, "lp_solve's options for the file: \"-H header\" names its section", "", longest_option};
+constexpr argument_spec options_text{"options", file, "lp_solve's options for the file: \"-H header\" names its section (none when omitted)", "", longest_option};
 constexpr argument_spec row_names_flag{"isrow", flag, "1: the rows' names, 0: the columns'"};
 constexpr result_spec model_text_result{"text", text, "1 x N", "the model's file text, byte for byte what the file writer writes; empty when lp_solve refuses"};
 constexpr argument_spec pair_values{"values", vector, "the nonzero values", "any"};
@@ -248,9 +248,11 @@ const command_entry command_table[] = {
     {"write_basis", with_handle, files, "write_basis", "Writes the current basis as a basis file (MPS basis format).",
      {{file_name_command<write_basis>, {model_file}, {done}}}, {"h, 'out.bas'"}},
     {"read_params", with_handle, files, "read_params", "Sets the settings a parameter file names, as lp_solve's CLI reads with -rpar; a value the setting's command refuses is refused.",
-     {{read_params_command, {model_file, options_text}, {done}}}, {"h, 'model.ini', ''"}},
+     {{read_params_command, {model_file}, {done}},
+      {read_params_command, {model_file, options_text}, {done}}}, {"h, 'model.ini'", "h, 'model.ini', ''"}},
     {"write_params", with_handle, files, "write_params", "Writes the model's settings as a parameter file, as lp_solve's CLI writes with -wpar.",
-     {{write_params_command, {model_file, options_text}, {done}}}, {"h, 'out.ini', ''"}},
+     {{write_params_command, {model_file}, {done}},
+      {write_params_command, {model_file, options_text}, {done}}}, {"h, 'out.ini'", "h, 'out.ini', ''"}},
 
     // ---- model building
     {"add_column", with_handle, building, "add_columnex", "Adds a column from a dense vector: its objective coefficient, then one per row.",
