@@ -249,9 +249,9 @@ TEST_F(lp55, a_row_has_its_value_at_the_solution_and_at_dense_and_sparse_points)
     EXPECT_EQ(real({"get_constr_value", h, 1}), 0);  // no solution yet
     ASSERT_EQ(real({"solve", h}), 0);
     EXPECT_DOUBLE_EQ(real({"get_constr_value", h, 0}), 13.25);
-    EXPECT_EQ(real({"get_constr_value", h, 1}), 5.5);
-    EXPECT_EQ(real({"get_constr_value", h, 3, std::vector<double>{1, 2, 3}}), 10);
-    EXPECT_EQ(real({"get_constr_value", h, 0, std::vector<double>{5, 7}, std::vector<double>{1, 3}}), 43);
+    EXPECT_DOUBLE_EQ(real({"get_constr_value", h, 1}), 5.5);
+    EXPECT_DOUBLE_EQ(real({"get_constr_value", h, 3, std::vector<double>{1, 2, 3}}), 10);
+    EXPECT_DOUBLE_EQ(real({"get_constr_value", h, 0, std::vector<double>{5, 7}, std::vector<double>{1, 3}}), 43);
     EXPECT_EQ(real({"get_constr_value", h, 0, std::vector<double>{5}, std::vector<double>{4}}), 0);
     EXPECT_EQ(real({"get_constr_value", h, 9}), 0);
     EXPECT_EQ(error({"get_constr_value", h, 1, std::vector<double>{1, 2}}), "invalid vector.");

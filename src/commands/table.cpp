@@ -104,7 +104,8 @@ constexpr pairs_form add_constraint_pairs{"add_constraintex", pair_numbers::colu
                      set_column_pairs{"set_columnex", pair_numbers::rows},
                      set_row_pairs{"set_rowex", pair_numbers::columns},
                      objective_pairs{"set_obj_fnex", pair_numbers::columns},
-                     matrix_pairs{"set_columnex", pair_numbers::matrix_columns};
+                     matrix_pairs{"set_columnex", pair_numbers::matrix_columns},
+                     constr_value_pairs{"get_constr_value", pair_numbers::columns};
 constexpr bool fixed_count = false;
 
 // A row that is another name for an earlier one: its forms, and all else,
@@ -614,7 +615,7 @@ const command_entry command_table[] = {
     {"get_constr_value", with_handle, solving, "get_constr_value", "A row's value at the last solve's solution, at a dense point or at a sparse one; row 0 is the objective.",
      {{get_constr_value_command, {row_or_objective}, {{"value", real, "1x1", "its value; 0 without a solution"}}},
       {get_constr_value_dense_command, {row_or_objective, {"x", vector, "each column's value", "Ncolumns"}},
-       {{"value", real, "1x1", "its value there"}}, no_status, "x row"},
+       {{"value", real, "1x1", "its value there"}}, no_status, "x row", fixed_count, constr_value_pairs},
       {get_constr_value_sparse_command, {row_or_objective, pair_values, pair_columns},
        {{"value", real, "1x1", "its value there; 0 when a column is outside the model"}}, no_status, "values columns row"}},
      {"h, 1", "h, 1, [1 2 3]", "h, 0, [1 2], [1 3]"}},
