@@ -158,6 +158,7 @@ TEST_F(lp55, a_written_basis_read_back_starts_the_next_solve_from_it_with_names_
         EXPECT_EQ(ok({"write_lpex", fresh})[0].text(), ok({"write_lpex", h})[0].text());
     }
     double h = make_model(1, 1);
+    EXPECT_EQ(ok({"read_basis", h, temp_file("m.bas")}, 0).created(), 1);  // info only when asked for
     call_result missing = ok({"read_basis", h, temp_file("no_such.bas")}, 2);
     EXPECT_EQ(missing[0].real(), 0);
     EXPECT_EQ(missing[1].text(), "");

@@ -162,7 +162,7 @@ void read_basis_command() {
     get_whole_string_arg(2, file_name, file_name_size);
     std::pmr::string info(call_arena());
     *result = read_basis_file(current_lp, file_name, info);
-    create_text_result(info.c_str(), 1);
+    if (call.result_count > 1) create_text_result(info.c_str(), 1);
 }
 
 // ---- writing models, output file, printing

@@ -6,13 +6,14 @@
 // set on the model, which keeps its names as they were.
 #include "basis_file.h"
 
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "lp_solve_compat.h"
 
 namespace {
+
+constexpr std::size_t info_capacity = 65536;
 
 // Gives every row and column the name lp_solve answers for it, so that
 // read_basis finds the default names too.
@@ -30,11 +31,10 @@ void name_everything(lprec *lp) {
 }  // namespace
 
 MYBOOL read_basis_file(lprec *lp, char *file_name, std::pmr::string &info) {
-    // read_basis copies the rest of the NAME line into info, however long:
-    // no line is longer than the file.
-    std::error_code error;
-    std::uintmax_t size = std::filesystem::file_size(file_name, error);
-    std::pmr::vector<char> line(error ? 1 : size + 1, '\0', info.get_allocator().resource());
+    // read_basis copies the rest of the NAME line into info, unchecked; it
+    // reads a line into a buffer of about 8 KiB (a NAME line of 100000
+    // characters left 8175 in info), which this holds eight times over.
+    std::pmr::vector<char> line(info_capacity, '\0', info.get_allocator().resource());
     lprec *named = checked_copy_lp(lp);
     if (!named) return FALSE;
     name_everything(named);

@@ -55,7 +55,9 @@ const std::string texts[] = {"",
                              scratch_dir + "/b.mps",
                              scratch_dir + "/c.txt",
                              scratch_dir + "/a.lp" + std::string("\0.bak", 5),
-                             std::string(259, 'f')};
+                             std::string(259, 'f'),
+                             "1 2 3",
+                             "max: 2x + 3y; c1: x + y <= 4; int y;"};
 
 // Reads bytes from the input; past its end every byte is 0.
 struct byte_reader {
