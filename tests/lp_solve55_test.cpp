@@ -173,6 +173,12 @@ TEST_F(lp55, a_guessed_basis_is_ready_for_set_basis) {
     EXPECT_EQ(real({"set_basis", h, guess[1], 1}), 1);
     EXPECT_EQ(sorted(ok({"get_basis", h, 1})[0].reals()), sorted(guess[1].reals()));
     EXPECT_EQ(error({"guess_basis", h, std::vector<double>{1, 2}}), "invalid vector.");
+    // Rows without a coefficient, a model of nothing: lp_solve would read
+    // memory it never set, or write outside the basis.
+    call_result empty = ok({"guess_basis", make_model(3, 3), std::vector<double>{1, 0, 0}}, 2);
+    EXPECT_EQ(empty[0].real(), 0);
+    EXPECT_EQ(empty[1].reals(), (std::vector<double>(6, 0)));
+    EXPECT_EQ(real({"guess_basis", make_model(0, 0), std::vector<double>{}}), 0);
 }
 
 TEST_F(lp55, set_basisvar_refuses_positions_and_variables_outside_the_basis) {

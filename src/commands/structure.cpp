@@ -62,6 +62,6 @@ void guess_basis_command() {
     scratch_vector<REAL> guess = scratch_array<REAL>(static_cast<std::size_t>(columns) + 1);
     get_real_vector_arg(2, guess.data(), 1, columns, true);
     scratch_vector<int> basis = scratch_array<int>(static_cast<std::size_t>(rows + columns) + 1);
-    *result = guess_basis(current_lp, guess.data(), basis.data());
+    *result = checked_guess_basis(current_lp, guess.data(), basis.data());
     if (call.result_count > 1) std::copy(basis.begin() + 1, basis.end(), create_real_result(rows + columns, 1, 1));
 }

@@ -408,7 +408,7 @@ const command_entry command_table[] = {
     {"set_basisvar", with_handle, building, "set_basisvar", "Puts a variable into the basis at a position; positions outside 1..Nrows and variables outside 1..Nrows+Ncolumns are refused.",
      {{set_basisvar_command, {{"position", integer, "the basis position, 1..Nrows"}, {"variable", integer, "a row, or Nrows + a column"}},
        {{"left", integer, "1x1", "the variable that stood there, 0 when refused"}}}}, {"h, 1, 3"}},
-    {"guess_basis", with_handle, building, "guess_basis", "A starting basis guessed from values of the columns, ready for set_basis(h, basis, 1).",
+    {"guess_basis", with_handle, building, "guess_basis", "A starting basis guessed from values of the columns, ready for set_basis(h, basis, 1); refused (0, zeros) for rows without any coefficient or an empty model.",
      {{guess_basis_command, {{"guess", vector, "each column's guessed value", "Ncolumns"}},
        {done, {"basis", integer, "(Nrows+Ncolumns) x 1", "every variable's basis entry, as get_basis(h, 1) answers"}}}}, {"h, [1 1 1]"}},
     {"str_add_constraint", with_handle, building, "str_add_constraint", "Adds a constraint whose coefficients, one per column, stand in a text; fewer numbers are refused.",

@@ -283,3 +283,13 @@ inline int checked_set_basisvar(lprec *lp, int position, int variable) {
     if (position < 1 || position > rows || variable < 1 || variable > rows + get_Ncolumns(lp)) return 0;
     return set_basisvar(lp, position, variable);
 }
+
+// lp_solve 5.5.2.5's guess_basis reads memory it never set (and crashed on
+// it, found by the fuzzer) for a model with rows but no coefficient in any,
+// and writes outside the arrays for a model of no rows and no columns:
+// both refused.
+inline MYBOOL checked_guess_basis(lprec *lp, REAL *guess, int *basis) {
+    int rows = get_Nrows(lp);
+    if ((rows > 0 && get_nonzeros(lp) == 0) || rows + get_Ncolumns(lp) == 0) return FALSE;
+    return guess_basis(lp, guess, basis);
+}
