@@ -40,8 +40,9 @@ demo: deps
 	  { cat $(BUILD)/demo.log; exit 1; }
 	@$(BUILD)/kestrix-run examples/production.kx
 
-# The whole suite, again under AddressSanitizer + UndefinedBehaviorSanitizer,
-# and once under valgrind's memcheck.
+# The whole suite, again under AddressSanitizer + UndefinedBehaviorSanitizer
+# (with the fuzzer's suppressions of lp_solve's own overlapping copies), and
+# once under valgrind's memcheck.
 test: build test-asan memcheck
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -62,7 +63,7 @@ check:
 test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
-	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1 \
+	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:suppressions=$(abspath tests/fuzz/asan.supp) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The suite under valgrind's memcheck, its test suites side by side: errors

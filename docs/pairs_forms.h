@@ -15,3 +15,4 @@
 {"set_obj_fnex", 2, 1, "set_obj_fnex", pairs_of_columns},
 {"set_obj", 2, 1, "set_obj_fnex", pairs_of_columns},
 {"set_mat", 2, 1, "set_mat", pairs_of_matrix_columns},
+{"get_constr_value", 3, 2, "get_constr_value", pairs_of_columns},

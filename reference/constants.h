@@ -181,6 +181,16 @@ const constant_group constant_groups[] = {
       LP_CONSTANT(MSG_MILPOPTIMAL, "branch and bound done"),
       LP_CONSTANT(MSG_PERFORMANCE, "a performance report"),
       LP_CONSTANT(MSG_INITPSEUDOCOST, "pseudo-costs set up")}},
+    {"epsilon levels", "The sets of tolerances set_epslevel chooses.",
+     {LP_CONSTANT(EPS_TIGHT, "tight tolerances, lp_solve's default"),
+      LP_CONSTANT(EPS_MEDIUM, "medium tolerances"),
+      LP_CONSTANT(EPS_LOOSE, "loose tolerances"),
+      LP_CONSTANT(EPS_BAGGY, "very loose tolerances")}},
+    {"MPS types", "The MPS format MPS_writefileex writes: MPSFIXED or MPSFREE, plus flags.",
+     {LP_CONSTANT(MPSFIXED, "fixed MPS"),
+      LP_CONSTANT(MPSFREE, "free MPS"),
+      LP_CONSTANT(MPSIBM, "IBM's dialect (added)"),
+      LP_CONSTANT(MPSNEGOBJCONST, "the objective constant negated (added)")}},
 };
 // clang-format on
 

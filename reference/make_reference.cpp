@@ -31,6 +31,7 @@ const char *kind_name(value_kind kind) {
         case value_kind::flag: return "flag";
         case value_kind::text: return "text";
         case value_kind::file: return "file";
+        case value_kind::whole_text: return "whole text";
         case value_kind::vector: return "vector";
         case value_kind::names: return "names";
         case value_kind::matrix: return "matrix";
@@ -277,6 +278,7 @@ std::string md_kind(const argument_spec &a) {
         case value_kind::matrix: return kind + ", " + a.size;
         case value_kind::text: return kind + ", up to " + std::to_string(a.longest) + " characters (more are cut)";
         case value_kind::file: return kind + ", up to " + std::to_string(a.longest) + " characters";
+        case value_kind::whole_text: return kind + ", any length";
         default: return kind;
     }
 }

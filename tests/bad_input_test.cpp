@@ -29,6 +29,9 @@ std::vector<wrong_value> wrong_values_for(char kind) {
         case 'O': return {{1.0, "Expecting a character element."},
                           {std::string(50, 'o'), "Expecting a text of at most 49 characters."},
                           {std::string("-x\0", 3), "Expecting a text without NUL characters."}};
+        case 'X': return {{1.0, "Expecting a character element."},
+                          {value::char_rows({"ab", "cd"}), "Expecting a single row string."},
+                          {std::string("1 2\0 3", 6), "Expecting a text without NUL characters."}};
         case 'V': return {{"abc", "invalid vector."}, {value::reals(2, 2, {1, 2, 3, 4}), "invalid vector."},
                           {std::vector<double>(20, 1.0), "invalid vector."}};
         case 'L': return {{1.0, "Expecting a character element."},

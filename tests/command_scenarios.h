@@ -55,7 +55,7 @@ struct scenario {
     // one letter for each argument after the name: H handle, S scalar (real,
     // integer or flag), T text (a label, cut to its longest), F file name,
     // library name or option text of up to 259 characters, O option text of
-    // up to 49, V numeric vector, L name list, M whole matrix; and the count
+    // up to 49, X a text of any length, V numeric vector, L name list, M whole matrix; and the count
     // the argument-count message names when one more argument is given, -1
     // where one more argument is another valid form (or ignored).
     int results;
@@ -72,6 +72,7 @@ inline char kind_letter(const reference::argument &a) {
     if (a.kind == "real" || a.kind == "integer" || a.kind == "flag") return 'S';
     if (a.kind == "text") return 'T';
     if (a.kind == "file") return a.max_length == 49 ? 'O' : 'F';
+    if (a.kind == "whole text") return 'X';
     if (a.kind == "vector") return 'V';
     if (a.kind == "names") return 'L';
     if (a.kind == "matrix") return 'M';

@@ -421,7 +421,7 @@ TEST_F(runner, help_shows_the_groups_and_the_entry_of_every_command) {
               "what each command of a group does, help constants lp_solve's constants.");
     EXPECT_NE(groups.find("\nHandles (help handles): Creating models under handles, listing and deleting\n"
                           "  them, and the version of lp_solve.\n"
-                          "    lp_solve_version, make_lp, delete_lp, free_lp, print_handle\n\n"),
+                          "    lp_solve_version, make_lp, delete_lp, free_lp, print_handle, copy_lp\n\n"),
               std::string::npos)
         << groups;
     for (const char *group : {"files", "building", "queries", "solving", "settings"})

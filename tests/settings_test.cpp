@@ -29,6 +29,7 @@ const readback readbacks[] = {
     {"set_bounds_tighter", "get_bounds_tighter", 1, 1},
     {"set_break_at_first", "is_break_at_first", 1, 1},
     {"set_break_at_value", "get_break_at_value", -7.5, -7.5},
+    {"set_break_numeric_accuracy", "get_break_numeric_accuracy", 1e-6, 1e-6},
     {"set_debug", "is_debug", 1, 1},
     {"set_epsb", "get_epsb", 1e-6, 1e-6},
     {"set_epsd", "get_epsd", 2e-6, 2e-6},
@@ -41,6 +42,7 @@ const readback readbacks[] = {
     {"set_maxpivot", "get_maxpivot", 50, 50},
     {"set_negrange", "get_negrange", -3, -3},
     {"set_obj_bound", "get_obj_bound", 42, 42},
+    {"set_obj_in_basis", "is_obj_in_basis", 0, 0},
     {"set_pivoting", "get_pivoting", 1, 1},
     // lp_solve keeps the dual preference in the simplex type: dual in both phases.
     {"set_preferdual", "get_simplextype", 1, 10},
@@ -55,12 +57,13 @@ const readback readbacks[] = {
     {"set_verbose", "get_verbose", 5, 5},
 };
 
-// The setters of one value, from the command reference: each has its read-back above.
+// The setters of one value without a result of their own, from the command
+// reference: each has its read-back above.
 std::vector<readback> every_setter_of_one_value() {
     std::vector<readback> setters;
     for (const reference::command &c : reference::commands()) {
         if (c.group != "settings" || c.name.rfind("set_", 0) != 0 || c.forms.size() != 1 ||
-            c.forms[0].arguments.size() != 2)
+            c.forms[0].arguments.size() != 2 || c.forms[0].results != 0)
             continue;
         const readback *found = nullptr;
         for (const readback &r : readbacks)

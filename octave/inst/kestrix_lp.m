@@ -39,6 +39,10 @@
 ##                        false: EXTRA holds no sensitivity ranges, which
 ##                        take lp_solve about half as long again as the
 ##                        solve of a large LP (the default is true)
+##              params    a parameter file of lp_solve's, as its CLI writes
+##                        with -wpar (kestrix('write_params', h, file)
+##                        too): its settings are read first (read_params),
+##                        PARAM's own fields after them
 ##              keep      true: the model is kept after the solve, its handle
 ##                        in EXTRA.handle, for changing and solving again with
 ##                        kestrix(); delete it with kestrix('delete_lp', h)
@@ -216,6 +220,14 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
       kestrix ("set_maxim", h);
     else
       kestrix ("set_minim", h);
+    endif
+    if (isfield (param, "params"))
+      if (! ischar (param.params) || rows (param.params) != 1)
+        error ("kestrix_lp: PARAM.params must be the name of a parameter file");
+      endif
+      if (! kestrix ("read_params", h, param.params))
+        error ("kestrix_lp: lp_solve cannot read the parameter file %s", param.params);
+      endif
     endif
     apply_settings (h, param_settings (param));
     ## After a presolve of rows lp_solve loses the sets and answers a wrong
@@ -451,7 +463,7 @@ endfunction
 function settings = param_settings (param)
   ignored = {"scale", "dual", "price", "itlim", "outfrq", "branch", "btrack", "lpsolver", ...
              "rtest", "outdly", "save", "tolbnd", "toldj", "tolpiv", "objll", "objul", "tolobj"};
-  own = {"keep", "sos", "semicont", "sensitivity", "progress"};
+  own = {"keep", "sos", "semicont", "sensitivity", "progress", "params"};
   settings = {};
   names = fieldnames (param);
   known = kestrix_lp_settings ();

@@ -265,6 +265,21 @@ function test_progress()
   assert(isfield(quiet, 'progress'), false);
 end
 
+% A parameter file's settings are read before PARAM's own fields.
+function test_parameter_file()
+  h = kestrix('make_lp', 0, 0);
+  kestrix('set_epsint', h, 1e-5);
+  kestrix('set_epsel', h, 1e-11);
+  file = [tempname() '.ini'];
+  assert(kestrix('write_params', h, file), 1);
+  kestrix('delete_lp', h);
+  param = struct('keep', true, 'params', file, 'epsel', 1e-10);
+  [x, f, errnum, extra] = kestrix_lp([3; 5], [1 0; 0 2; 3 2], [4; 12; 18], [], [], 'UUU', 'CC', -1, param);
+  assert({f, kestrix('get_epsint', extra.handle), kestrix('get_epsel', extra.handle)}, {36, 1e-5, 1e-10});
+  kestrix('delete_lp', extra.handle);
+  delete(file);
+end
+
 % Refused calls: each message exactly, and no model left behind.
 function test_refused()
   c = [1; 1];
@@ -305,6 +320,8 @@ function test_refused()
       'kestrix_lp: PARAM.presolve takes out rows (PRESOLVE_ROWS), after which lp_solve loses the special ordered sets of PARAM.sos'
     % a setting lp_solve's own command refuses, after the model was made
     {c, A, 1, [], [], 'U', 'CC', 1, struct('keep', true, 'epsint', 'a')}, 'Expecting a scalar argument.'
+    {c, A, 1, [], [], 'U', 'CC', 1, struct('params', '/no/such/file.ini')}, 'kestrix_lp: lp_solve cannot read the parameter file /no/such/file.ini'
+    {c, A, 1, [], [], 'U', 'CC', 1, struct('params', 3)}, 'kestrix_lp: PARAM.params must be the name of a parameter file'
   };
   free_handle = kestrix('make_lp', 0, 0);
   kestrix('delete_lp', free_handle);
@@ -322,5 +339,5 @@ function test_refused()
 end
 
 tests = {'test_against_glpk', 'test_defaults_as_glpk', 'test_extra', 'test_stopped', 'test_sets_and_semicontinuous', ...
-         'test_presolve', 'test_keep_and_settings', 'test_progress', 'test_refused'};
+         'test_presolve', 'test_keep_and_settings', 'test_progress', 'test_parameter_file', 'test_refused'};
 run_tests(tests);

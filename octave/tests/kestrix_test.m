@@ -395,9 +395,28 @@ function test_memory_flat()
   assert(growth <= 64, sprintf('resident memory grew by %d KiB', growth));
 end
 
+% A column's nonzeros from get_columnex build the sparse matrix get_mat answers dense.
+function test_sparse_read_back()
+  h = kestrix('make_lp', 0, 3);
+  kestrix('add_constraint', h, [1 0 2], 1, 4);
+  kestrix('add_constraint', h, [0 3 -1], 2, 1);
+  [rows, cols, vals] = deal([]);
+  for j = 1:3
+    [v, i] = kestrix('get_columnex', h, j);
+    keep = i > 0;
+    rows = [rows; i(keep)]; cols = [cols; j * ones(nnz(keep), 1)]; vals = [vals; v(keep)];
+  end
+  A = sparse(rows, cols, vals, 2, 3);
+  assert(issparse(A));
+  assert(full(A), kestrix('get_mat', h));
+  [v, j] = kestrix('get_rowex', h, 2);
+  assert({v, j}, {[3 -1], [2 3]});
+  kestrix('delete_lp', h);
+end
+
 tests = {'test_production_lp', 'test_mip', 'test_lp_file_round_trip', 'test_refused_calls', ...
          'test_classes_the_gateway_refuses', 'test_integer_arguments', 'test_result_beyond_memory', ...
-         'test_oversized_argument', 'test_sparse_arguments', 'test_sparse_arguments_refused', ...
+         'test_oversized_argument', 'test_sparse_arguments', 'test_sparse_read_back', 'test_sparse_arguments_refused', ...
          'test_large_sparse_matrix', 'test_numeric_argument_kinds', 'test_char_matrices_of_names', 'test_results', ...
          'test_print_service', 'test_clear_unloads', 'test_missing_plugin', 'test_memory_flat'};
 run_tests(tests);

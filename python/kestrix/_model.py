@@ -16,6 +16,9 @@ CONSTRAINT_TYPES = {"<=": 1, ">=": 2, "=": 3}
 _FORMATS = {"lp": ("read_lp", "write_lp"), "mps": ("read_mps", "write_mps"),
             "freemps": ("read_freemps", "write_freemps")}
 _SUFFIXES = {".lp": "lp", ".mps": "mps"}
+# Each format's text reader, and its text writer with the writer's arguments.
+_TEXT_FORMATS = {"lp": ("read_lpex", ("write_lpex",)), "mps": ("read_mpsex", ("MPS_writefileex", 1)),
+                 "freemps": ("read_freempsex", ("MPS_writefileex", 2))}
 _CLOSED = "the model is closed"
 # name -> {argument count: positions of lp_solve's true/false answers}.
 _FLAGS = _reference.flag_results(_reference.packaged())
@@ -95,6 +98,92 @@ class Model:
         for text in texts:
             _call.write_printed(text)
         return model
+
+    @classmethod
+    def from_text(cls, text, format="lp", verbose=QUIET):
+        """Model.from_text(text, format='lp', verbose=1)
+
+        A model read from its file text, without a file: format 'lp',
+        'mps' (fixed MPS) or 'freemps' (read_lpex, read_mpsex,
+        read_freempsex). A text lp_solve cannot read raises KestrixError
+        with the reader's message, as Model.read does.
+        """
+        reader = _TEXT_FORMATS[_text_format(format)][0]
+        model = cls.__new__(cls)
+        with _call.collected_printing() as texts:
+            try:
+                model._own(reader, text, verbose)
+            except KestrixError as error:
+                refused = error
+            else:
+                refused = None
+        if refused is not None:
+            raise KestrixError(" ".join([str(refused)] + _lines(texts))) from None
+        for printed in texts:
+            _call.write_printed(printed)
+        return model
+
+    def to_text(self, format="lp"):
+        """m.to_text(format='lp')
+
+        The model's file text, byte for byte what m.write writes: format
+        'lp', 'mps' or 'freemps' (write_lpex, MPS_writefileex). Raises
+        OSError when lp_solve cannot write the model.
+        """
+        writer, *args = _TEXT_FORMATS[_text_format(format)][1]
+        text, written = call(writer, self.handle, *args, nout=2)
+        if not written:
+            raise OSError(f"lp_solve could not write the model as {format!r}")
+        return text
+
+    def copy(self):
+        """m.copy()
+
+        A new Model holding a copy of the model (copy_lp): its rows,
+        columns, bounds, names and settings; not its basis or last solution.
+        """
+        model = type(self).__new__(type(self))
+        model._own("copy_lp", self.handle)
+        return model
+
+    def row(self, i):
+        """m.row(i)
+
+        Row i's nonzero coefficients and their columns, as two arrays
+        (get_rowex); row 0 is the objective.
+        """
+        values, columns = call("get_rowex", self.handle, i, nout=2)
+        return values.ravel(), columns.ravel().astype(int)
+
+    def column(self, j):
+        """m.column(j)
+
+        Column j's nonzero coefficients and their rows, as two arrays
+        (get_columnex); row 0, the objective, first.
+        """
+        values, rows = call("get_columnex", self.handle, j, nout=2)
+        return values.ravel(), rows.ravel().astype(int)
+
+    def matrix(self):
+        """m.matrix()
+
+        The constraint matrix, rows x columns without the objective, as a
+        scipy.sparse.csc_array built column by column from get_columnex,
+        never dense.
+        """
+        import numpy
+        from scipy import sparse
+
+        values, rows, starts = [], [], [0]
+        for j in range(1, self.columns + 1):
+            column_values, column_rows = self.column(j)
+            constraints = column_rows > 0
+            values.append(column_values[constraints])
+            rows.append(column_rows[constraints] - 1)
+            starts.append(starts[-1] + int(constraints.sum()))
+        data = numpy.concatenate(values) if values else numpy.zeros(0)
+        indices = numpy.concatenate(rows) if rows else numpy.zeros(0, dtype=int)
+        return sparse.csc_array((data, indices, numpy.array(starts)), shape=(self.rows, self.columns))
 
     def write(self, path, format=None):
         """m.write(path, format=None)
@@ -292,6 +381,12 @@ def _format(path, format):
                              "give format='lp', 'mps' or 'freemps'")
         return _SUFFIXES[suffix]
     if format not in _FORMATS:
+        raise ValueError(f"format: 'lp', 'mps' or 'freemps', not {format!r}")
+    return format
+
+
+def _text_format(format):
+    if format not in _TEXT_FORMATS:
         raise ValueError(f"format: 'lp', 'mps' or 'freemps', not {format!r}")
     return format
 

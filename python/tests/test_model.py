@@ -249,3 +249,48 @@ def test_set_mat_takes_a_sparse_matrix_as_its_compressed_columns():
     with pytest.raises(kestrix.KestrixError, match=r"^invalid argument\.$"):
         m.set_mat(sp.csc_matrix((3, 2)))
     np.testing.assert_array_equal(m.get_mat(), [[3, 0, 5], [4, 0, 0]])
+
+
+@pytest.mark.parametrize("format, suffix", [("lp", ".lp"), ("mps", ".mps"), ("freemps", ".fmps")])
+def test_a_model_as_text_is_its_file_and_reads_back_to_the_same_model(tmp_path, format, suffix):
+    with production() as m:
+        path = tmp_path / ("model" + suffix)
+        m.write(path, format)
+        text = m.to_text(format)
+        assert text == path.read_text()
+        with kestrix.Model.from_text(text, format) as back, kestrix.Model.read(path, format) as read:
+            assert back.to_text() == read.to_text()
+            assert (back.solve(), read.solve(), back.objective) == (0, 0, read.objective)
+            assert abs(back.objective) == 36
+
+
+def test_a_text_lp_solve_cannot_read_raises_the_readers_message():
+    with pytest.raises(kestrix.KestrixError, match=r"^read_LP can't read file\. .*line 2"):
+        kestrix.Model.from_text("max: 3x;\nc1: x <= ;\n")
+    with pytest.raises(ValueError, match="^format: 'lp', 'mps' or 'freemps', not 'xli'$"):
+        kestrix.Model.from_text("", "xli")
+    assert handles() == []
+
+
+def test_a_copy_is_a_model_of_its_own_that_solves_as_the_original():
+    with production() as m:
+        m.set_epsint(1e-5)
+        with m.copy() as c:
+            assert c.handle == m.handle + 1
+            assert (c.to_text(), c.get_epsint()) == (m.to_text(), 1e-5)
+            c.set_upbo(1, 1)
+            assert (c.solve(), c.objective, m.get_upbo(1)) == (0, 33, 1e30)
+        assert handles() == [m.handle]
+
+
+def test_rows_columns_and_the_matrix_come_sparse_from_their_nonzeros():
+    with production() as m:
+        values, columns = m.row(3)
+        assert (values.tolist(), columns.tolist()) == ([3, 2], [1, 2])
+        values, rows = m.column(2)
+        assert (values.tolist(), rows.tolist()) == ([5, 2, 2], [0, 2, 3])
+        matrix = m.matrix()
+        assert isinstance(matrix, sp.csc_array)
+        assert (matrix.shape, matrix.nnz) == ((3, 2), 4)
+        assert matrix.toarray().tolist() == [[1, 0], [0, 2], [3, 2]]
+        assert kestrix.Model(0, 0).matrix().shape == (0, 0)

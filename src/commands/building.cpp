@@ -7,15 +7,11 @@
 #include <functional>
 #include <utility>
 
-namespace {
-
 int32_t get_constraint_type_arg(int k) {
     int32_t type = get_int_arg(k);
     if (type != LE && type != GE && type != EQ) fail("invalid constraint type.");
     return type;
 }
-
-}  // namespace
 
 void add_constraint_command() {
     double *result = create_scalar_result();

@@ -103,6 +103,9 @@ void numbered_sparse_vector_command() {
 
 // ---- lp_solve's own sparse form: values and their row or column numbers
 
+// A constraint type argument: LE, GE or EQ, else "invalid constraint type.".
+int32_t get_constraint_type_arg(int k);
+
 // lp_solve stores entries in the wrong places or drops them (reading memory it
 // never set) when a number lies outside the model or stands twice: such a
 // vector is refused before lp_solve sees it. The numbers come sorted.

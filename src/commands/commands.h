@@ -9,3 +9,4 @@
 #include "queries.h"
 #include "settings.h"
 #include "solving.h"
+#include "structure.h"

@@ -9,6 +9,7 @@
 
 #include "../gateway/gateway.h"
 #include "handles.h"
+#include "../lpsolve/basis_file.h"
 #include "../lpsolve/model_files.h"
 
 namespace {
@@ -77,10 +78,35 @@ lprec *read_XLI_arguments(int count) {
     return read_XLI(xli_name, model_name, data_name[0] ? data_name : nullptr, options, verbosity);
 }
 
+// The text readers take the arguments of the file readers, the model's text
+// in the file name's place.
+lprec *read_lpex_arguments(int count) {
+    char model_name[short_text_size] = "";
+    std::pmr::string text = get_whole_text_arg(1);
+    int32_t verbosity = count >= 2 ? get_int_arg(2) : default_verbosity;
+    if (count == 3) get_string_arg(3, model_name, short_text_size);
+    return read_lp_from_text(std::string(text), verbosity, model_name);
+}
+
+lprec *read_mpsex_arguments(int count) {
+    std::pmr::string text = get_whole_text_arg(1);
+    int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
+    return read_mps_from_text(std::string(text), mps_options(verbosity), false);
+}
+
+lprec *read_freempsex_arguments(int count) {
+    std::pmr::string text = get_whole_text_arg(1);
+    int32_t verbosity = count == 2 ? get_int_arg(2) : default_verbosity;
+    return read_mps_from_text(std::string(text), mps_options(verbosity), true);
+}
+
 constexpr model_reader lp_reader{read_lp_arguments, "read_LP can't read file."};
 constexpr model_reader mps_reader{read_mps_arguments, "read_MPS can't read file."};
 constexpr model_reader freemps_reader{read_freemps_arguments, "read_freeMPS can't read file."};
 constexpr model_reader xli_reader{read_XLI_arguments, "read_XLI can't read file."};
+constexpr model_reader lp_text_reader{read_lpex_arguments, "read_LP can't read file."};
+constexpr model_reader mps_text_reader{read_mpsex_arguments, "read_MPS can't read file."};
+constexpr model_reader freemps_text_reader{read_freempsex_arguments, "read_freeMPS can't read file."};
 
 // A failed read ends the call in register_model, before any handle is taken.
 void read_model(const model_reader &reader) {
@@ -94,6 +120,50 @@ void read_lp_command() { read_model(lp_reader); }
 void read_mps_command() { read_model(mps_reader); }
 void read_freemps_command() { read_model(freemps_reader); }
 void read_XLI_command() { read_model(xli_reader); }
+void read_lpex_command() { read_model(lp_text_reader); }
+void read_mpsex_command() { read_model(mps_text_reader); }
+void read_freempsex_command() { read_model(freemps_text_reader); }
+
+// The model's file text as the text result, lp_solve's answer as the status.
+namespace {
+
+void answer_model_text(std::pmr::string &text, MYBOOL written) {
+    create_text_result(written ? text.c_str() : "", 0);
+    create_status_result(written, 1);
+}
+
+}  // namespace
+
+void write_lpex_command() {
+    std::pmr::string text(call_arena());
+    answer_model_text(text, write_lp_text(current_lp, text));
+}
+
+void MPS_writefileex_command() {
+    int32_t type = get_int_arg(2);
+    std::pmr::string text(call_arena());
+    answer_model_text(text, write_mps_text(current_lp, type, text));
+}
+
+// ---- parameter files and basis files
+
+void write_params_command() {
+    double *result = create_scalar_result();
+    char file_name[file_name_size];
+    char options[short_text_size] = "";
+    get_whole_string_arg(2, file_name, file_name_size);
+    if (call.arg_count - 1 == 3) get_whole_string_arg(3, options, short_text_size);
+    *result = write_params(current_lp, file_name, options);
+}
+
+void read_basis_command() {
+    double *result = create_scalar_result();
+    char file_name[file_name_size];
+    get_whole_string_arg(2, file_name, file_name_size);
+    std::pmr::string info(call_arena());
+    *result = read_basis_file(current_lp, file_name, info);
+    if (call.result_count > 1) create_text_result(info.c_str(), 1);
+}
 
 // ---- writing models, output file, printing
 

@@ -38,3 +38,8 @@ void print_handle_command() {
     double *column = create_real_result(count, count > 0 ? 1 : 0, 0);
     for (int32_t h = next_handle(-1); h >= 0; h = next_handle(h)) *column++ = h;
 }
+
+void copy_lp_command() {
+    double *result = create_scalar_result();
+    *result = register_model(checked_copy_lp(current_lp), "copy_lp failed");
+}

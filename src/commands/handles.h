@@ -14,3 +14,4 @@ void lp_solve_version_command();
 void make_lp_command();
 void delete_lp_command();
 void print_handle_command();
+void copy_lp_command();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "../convert/vectors.h"
 #include "../lpsolve/lp_solve_compat.h"
 
 void get_lp_name_command() {
@@ -102,4 +103,72 @@ void is_constr_type_command() {
     int row = get_int_arg(2);
     int mask = get_int_arg(3);
     *result = is_constr_type(current_lp, row, mask);
+}
+
+namespace {
+
+// The nonzeros lp_solve lists for a row (at most Ncolumns) or a column (at
+// most Nrows + 1, the objective's first), as values and their numbers, in
+// rows x 1 or 1 x columns results by `as_column`; empty with a false status
+// when it refuses the number.
+template <typename List>
+void answer_nonzeros(int most, bool as_column, List list) {
+    REAL *values = scratch_buffer<REAL>(static_cast<std::size_t>(most) + 1);
+    int *numbers = scratch_buffer<int>(static_cast<std::size_t>(most) + 1);
+    int count = list(values, numbers);
+    int n = count > 0 ? count : 0;
+    double *value_result = as_column ? create_real_result(n, 1, 0) : create_real_result(1, n, 0);
+    std::copy(values, values + n, value_result);
+    if (call.result_count > 1) {
+        double *number_result = as_column ? create_real_result(n, 1, 1) : create_real_result(1, n, 1);
+        std::copy(numbers, numbers + n, number_result);
+    }
+    create_status_result(count >= 0, 2);
+}
+
+}  // namespace
+
+void get_rowex_command() {
+    int row = get_int_arg(2);
+    answer_nonzeros(get_Ncolumns(current_lp), false,
+                    [&](REAL *values, int *numbers) { return get_rowex(current_lp, row, values, numbers); });
+}
+
+void get_columnex_command() {
+    int column = get_int_arg(2);
+    answer_nonzeros(get_Nrows(current_lp) + 1, true,
+                    [&](REAL *values, int *numbers) { return get_columnex(current_lp, column, values, numbers); });
+}
+
+// At the last solve's solution lp_solve reads its own solution arrays, which
+// hold what it never computed without one: 0 then, as get_objective answers.
+void get_constr_value_command() {
+    double *result = create_scalar_result();
+    int row = get_int_arg(2);
+    *result = has_solution(current_lp) ? get_constr_value(current_lp, row, 0, nullptr, nullptr) : 0;
+}
+
+// A dense point: lp_solve reads the columns' values from element 1.
+void get_constr_value_dense_command() {
+    double *result = create_scalar_result();
+    int columns = get_Ncolumns(current_lp);
+    REAL *point = scratch_buffer<REAL>(static_cast<std::size_t>(columns) + 1);
+    point[0] = 0;
+    get_real_vector_arg(3, point, 1, columns, true);
+    int row = get_int_arg(2);
+    rows_finished finished(current_lp);  // the rows row entry mode holds back count too
+    *result = get_constr_value(current_lp, row, columns, point, nullptr);
+}
+
+// A sparse point: lp_solve reads outside the model for a column number
+// outside it, so such a point is refused with 0.
+void get_constr_value_sparse_command() {
+    double *result = create_scalar_result();
+    sparse_vector point = get_sparse_pairs_arg(3, 4);
+    int row = get_int_arg(2);
+    int columns = get_Ncolumns(current_lp);
+    for (int i = 0; i < point.count; ++i)
+        if (point.numbers[i] < 1 || point.numbers[i] > columns) return;
+    rows_finished finished(current_lp);
+    *result = get_constr_value(current_lp, row, point.count, point.values, point.numbers);
 }

@@ -59,3 +59,8 @@ void get_basis_command();
 void get_basis_flagged_command();
 void get_nameindex_command();
 void is_constr_type_command();
+void get_rowex_command();
+void get_columnex_command();
+void get_constr_value_command();
+void get_constr_value_dense_command();
+void get_constr_value_sparse_command();

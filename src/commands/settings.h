@@ -57,3 +57,7 @@ void __WINAPI set_presolve_mode(lprec *lp, int mode);
 
 // ---- the commands no template covers
 void set_mip_gap_command();
+void set_use_names_command();
+void read_params_command();
+void set_pseudocosts_command();
+void get_pseudocosts_command();

@@ -20,7 +20,8 @@ constexpr command_group handles = command_group::handles, files = command_group:
 
 constexpr value_kind handle = value_kind::handle, real = value_kind::real, integer = value_kind::integer,
                      flag = value_kind::flag, text = value_kind::text, file = value_kind::file,
-                     vector = value_kind::vector, names = value_kind::names, matrix = value_kind::matrix;
+                     vector = value_kind::vector, names = value_kind::names, matrix = value_kind::matrix,
+                     whole_text = value_kind::whole_text;
 
 constexpr bool with_status = true, no_status = false, takes_any_count = true;
 
@@ -35,7 +36,8 @@ constexpr const char *constraint_types = "constraint types", *verbosity_levels =
                      *solve_outcomes = "solve outcomes", *scaling = "scaling", *pivoting = "pivoting",
                      *branching_rules = "branching rules", *branching_modes = "branching modes",
                      *simplex_types = "simplex types", *presolve = "presolve", *anti_degeneracy = "anti-degeneracy",
-                     *basis_crash = "basis crash", *improve = "improve", *solve_events = "solve events";
+                     *basis_crash = "basis crash", *improve = "improve", *solve_events = "solve events",
+                     *epsilon_levels = "epsilon levels", *mps_types = "MPS types";
 
 // ---- arguments and results many rows share
 constexpr result_spec done{"ok", flag, "1x1", "1 when lp_solve took it, 0 when it refused"};
@@ -69,6 +71,11 @@ constexpr argument_spec constraint_type{"type", integer, "LE, GE or EQ (else \"i
                                         constraint_types};
 constexpr argument_spec right_hand_side{"rh", real, "the right-hand side"};
 constexpr argument_spec print_columns{"columns", integer, "how many columns the values print in (1 when omitted)"};
+constexpr argument_spec model_text{"text", whole_text, "the model's file text, as a file holds it"};
+constexpr argument_spec number_text{"text", whole_text, "the numbers, separated by spaces, as lp_solve reads them"};
+constexpr argument_spec options_text{"options", file, "lp_solve's options for the file: \"-H header\" names its section (none when omitted)", "", longest_option};
+constexpr argument_spec row_names_flag{"isrow", flag, "1: the rows' names, 0: the columns'"};
+constexpr result_spec model_text_result{"text", text, "1 x N", "the model's file text, byte for byte what the file writer writes; empty when lp_solve refuses"};
 constexpr argument_spec pair_values{"values", vector, "the nonzero values", "any"};
 constexpr argument_spec pair_columns{"columns", vector, "their columns, as many, each once (1..Ncolumns)", "any"};
 constexpr argument_spec pair_rows{"rows", vector, "their rows, as many, each once (0..Nrows, 0 the objective)", "any"};
@@ -97,7 +104,8 @@ constexpr pairs_form add_constraint_pairs{"add_constraintex", pair_numbers::colu
                      set_column_pairs{"set_columnex", pair_numbers::rows},
                      set_row_pairs{"set_rowex", pair_numbers::columns},
                      objective_pairs{"set_obj_fnex", pair_numbers::columns},
-                     matrix_pairs{"set_mat", pair_numbers::matrix_columns};
+                     matrix_pairs{"set_mat", pair_numbers::matrix_columns},
+                     constr_value_pairs{"get_constr_value", pair_numbers::columns};
 constexpr bool fixed_count = false;
 
 // A row that is another name for an earlier one: its forms, and all else,
@@ -148,6 +156,9 @@ const command_entry command_table[] = {
      {{print_handle_command, {},
        {{"handles", handle, "N x 1", "the handles in use, lowest first; 0x0 when there are none"}},
        no_status, "", takes_any_count}}},
+    {"copy_lp", with_handle, handles, "copy_lp",
+     "Copies the model under a new handle: its rows, columns, bounds, names and settings; not its XLI or BFP, output file, basis or last solution.",
+     {{copy_lp_command, {}, {{"h2", handle, "1x1", "the copy's handle, the lowest free one"}}}}, {"h"}},
 
     // ---- model files and printing
     {"read_lp", without_handle, files, "read_LP", "Reads a model from an LP file under a new handle.",
@@ -217,6 +228,35 @@ const command_entry command_table[] = {
      {{print_as_written_command, {{"on", flag, "1: as written, 0: when lp_solve returns"}}, {}}}, {"0"}},
     {"print_debugdump", with_handle, files, "print_debugdump", "Writes lp_solve's debug dump of the model to a file.",
      {{file_name_command<print_debugdump>, {model_file}, {done}}}, {"h, 'dump.txt'"}},
+    {"read_lpex", without_handle, files, "read_lpex", "Reads a model from the text of an LP file under a new handle.",
+     {{read_lpex_command, {model_text}, {lp_model}},
+      {read_lpex_command, {model_text, read_verbosity}, {lp_model}},
+      {read_lpex_command, {model_text, read_verbosity, {"name", text, "the model's name", "", longest_option}}, {lp_model}}},
+     {"'max: 2x + 3y; c1: x + y <= 4;', 1, 'named'"}},
+    {"read_mpsex", without_handle, files, "read_mpsex", "Reads a model from the text of a fixed MPS file under a new handle.",
+     {{read_mpsex_command, {model_text}, {mps_model}},
+      {read_mpsex_command, {model_text, mps_verbosity}, {mps_model}}},
+     {"'NAME\nROWS\n N  r_0\n L  c1\nCOLUMNS\n    x         r_0       1.0          c1        1.0\nRHS\n    RHS       c1        4.0\nENDATA\n', 1"}},
+    {"read_freempsex", without_handle, files, "read_freempsex", "Reads a model from the text of a free MPS file under a new handle.",
+     {{read_freempsex_command, {model_text}, {freemps_model}},
+      {read_freempsex_command, {model_text, mps_verbosity}, {freemps_model}, no_status, "verbosity text"}},
+     {"'NAME\nROWS\n N r_0\n L c1\nCOLUMNS\n x r_0 1 c1 1\nRHS\n RHS c1 4\nENDATA\n', 1"}},
+    {"write_lpex", with_handle, files, "write_lpex", "The model's LP file text, as write_lp writes it, as a text.",
+     {{write_lpex_command, {}, {model_text_result}, with_status}}, {"h"}},
+    {"MPS_writefileex", with_handle, files, "MPS_writefileex", "The model's MPS file text, as write_mps or write_freemps writes it, as a text.",
+     {{MPS_writefileex_command, {{"typeMPS", integer, "MPSFIXED or MPSFREE, plus MPSIBM or MPSNEGOBJCONST", "", 0, mps_types}},
+       {model_text_result}, with_status}}, {"h, 1", "h, 2"}},
+    {"read_basis", with_handle, files, "read_basis", "Reads a starting basis from a basis file, with names or without, as write_basis writes it.",
+     {{read_basis_command, {model_file},
+       {done, {"info", text, "1 x N", "the text of the file's NAME line after the keyword"}}}}, {"h, 'model.bas'"}},
+    {"write_basis", with_handle, files, "write_basis", "Writes the current basis as a basis file (MPS basis format).",
+     {{file_name_command<write_basis>, {model_file}, {done}}}, {"h, 'out.bas'"}},
+    {"read_params", with_handle, files, "read_params", "Sets the settings a parameter file names, as lp_solve's CLI reads with -rpar; a value the setting's command refuses is refused.",
+     {{read_params_command, {model_file}, {done}},
+      {read_params_command, {model_file, options_text}, {done}}}, {"h, 'model.ini'", "h, 'model.ini', ''"}},
+    {"write_params", with_handle, files, "write_params", "Writes the model's settings as a parameter file, as lp_solve's CLI writes with -wpar.",
+     {{write_params_command, {model_file}, {done}},
+      {write_params_command, {model_file, options_text}, {done}}}, {"h, 'out.ini'", "h, 'out.ini', ''"}},
 
     // ---- model building
     {"add_column", with_handle, building, "add_columnex", "Adds a column from a dense vector: its objective coefficient, then one per row.",
@@ -371,6 +411,26 @@ const command_entry command_table[] = {
     {"set_minim", with_handle, building, "set_minim", "Minimises the objective.", {{model_command<set_minim>, {}, {}}}, {"h"}},
     {"default_basis", with_handle, building, "default_basis", "Sets the starting basis to lp_solve's default: the slack variables basic.",
      {{model_command<default_basis>, {}, {}}}, {"h"}},
+    {"dualize_lp", with_handle, building, "dualize_lp", "Replaces the model by its dual.",
+     {{getter_command<MYBOOL, dualize_lp>, {}, {done}}}, {"h"}},
+    {"resize_lp", with_handle, building, "resize_lp", "Gives the model room for rows and columns; fewer than it has deletes the last ones.",
+     {{resize_lp_command, {{"rows", integer, "the rows"}, {"columns", integer, "the columns"}}, {done}}}, {"h, 2, 3"}},
+    {"set_unbounded", with_handle, building, "set_unbounded", "Makes a column free: no lower and no upper bound.",
+     {{argument_command<set_unbounded, integer_arg>, {column_number}, {done}}}, {"h, 1"}},
+    {"set_basisvar", with_handle, building, "set_basisvar", "Puts a variable into the basis at a position; positions outside 1..Nrows and variables outside 1..Nrows+Ncolumns are refused.",
+     {{set_basisvar_command, {{"position", integer, "the basis position, 1..Nrows"}, {"variable", integer, "a row, or Nrows + a column"}},
+       {{"left", integer, "1x1", "the variable that stood there, 0 when refused"}}}}, {"h, 1, 3"}},
+    {"guess_basis", with_handle, building, "guess_basis", "A starting basis guessed from values of the columns, ready for set_basis(h, basis, 1); refused (0, zeros) for rows without any coefficient or an empty model.",
+     {{guess_basis_command, {{"guess", vector, "each column's guessed value", "Ncolumns"}},
+       {done, {"basis", integer, "(Nrows+Ncolumns) x 1", "every variable's basis entry, as get_basis(h, 1) answers"}}}}, {"h, [1 1 1]"}},
+    {"str_add_constraint", with_handle, building, "str_add_constraint", "Adds a constraint whose coefficients, one per column, stand in a text; fewer numbers are refused.",
+     {{str_add_constraint_command, {number_text, constraint_type, right_hand_side}, {done}, no_status, "text type rh"}}, {"h, '1 2 3', 1, 4"}},
+    {"str_add_column", with_handle, building, "str_add_column", "Adds a column whose objective coefficient, then one per row, stand in a text; fewer numbers are refused.",
+     {{text_numbers_command<checked_str_add_column, each_row_of_new_column>, {number_text}, {done}}}, {"h, '0 1 2'"}},
+    {"str_set_obj_fn", with_handle, building, "str_set_obj_fn", "Sets the objective function from a text of one coefficient per column; fewer numbers are refused.",
+     {{text_numbers_command<str_set_obj_fn, each_column>, {number_text}, {done}}}, {"h, '1 2 3'"}},
+    {"str_set_rh_vec", with_handle, building, "str_set_rh_vec", "Sets the rows' right-hand sides, row 1 first, from a text of one number per row; fewer numbers are refused.",
+     {{text_numbers_command<str_set_rh_vec, each_row>, {number_text}, {done}}}, {"h, '1 2'"}},
 
     // ---- model queries
     {"get_Ncolumns", with_handle, queries, "get_Ncolumns", "The number of columns.",
@@ -487,6 +547,14 @@ const command_entry command_table[] = {
     {"is_constr_type", with_handle, queries, "is_constr_type", "Whether a row has a constraint type.",
      {{is_constr_type_command, {row_number, {"type", integer, "the constraint type", "", 0, constraint_types}},
        {{"is", flag, "1x1", "1 when the row is of that type"}}}}, {"h, 1, 1"}},
+    {"get_rowex", with_handle, queries, "get_rowex", "A row's nonzero coefficients and their columns; row 0 is the objective.",
+     {{get_rowex_command, {row_or_objective},
+       {{"values", real, "1 x N", "the nonzeros, by column"}, {"columns", integer, "1 x N", "their columns"}}, with_status}}, {"h, 1"}},
+    {"get_columnex", with_handle, queries, "get_columnex", "A column's nonzero coefficients and their rows, the objective's (row 0) first.",
+     {{get_columnex_command, {column_number},
+       {{"values", real, "N x 1", "the nonzeros, by row"}, {"rows", integer, "N x 1", "their rows, 0 the objective"}}, with_status}}, {"h, 1"}},
+    {"is_unbounded", with_handle, queries, "is_unbounded", "Whether a column is free.",
+     {{query_command<MYBOOL, int, is_unbounded>, {column_number}, {{"free", flag, "1x1", "1 when it is free"}}}}, {"h, 1"}},
 
     // ---- solving and results
     {"solve", with_handle, solving, "solve", "Solves the model; at verbosity 4 and up, an outcome other than a solution prints its message.",
@@ -564,6 +632,13 @@ const command_entry command_table[] = {
      "the lines.",
      {{put_msgfunc_command, {{"mask", integer, "MSG_ codes added together; 0: none", "", 0, solve_events}}, {}}},
      {"h, 640", "h, 0"}},
+    {"get_constr_value", with_handle, solving, "get_constr_value", "A row's value at the last solve's solution, at a dense point or at a sparse one; row 0 is the objective.",
+     {{get_constr_value_command, {row_or_objective}, {{"value", real, "1x1", "its value; 0 without a solution"}}},
+      {get_constr_value_dense_command, {row_or_objective, {"x", vector, "each column's value", "Ncolumns"}},
+       {{"value", real, "1x1", "its value there"}}, no_status, "x row", fixed_count, constr_value_pairs},
+      {get_constr_value_sparse_command, {row_or_objective, pair_values, pair_columns},
+       {{"value", real, "1x1", "its value there; 0 when a column is outside the model"}}, no_status, "values columns row"}},
+     {"h, 1", "h, 1, [1 2 3]", "h, 0, [1 2], [1 3]"}},
 
     // ---- solver settings
     {"get_anti_degen", with_handle, settings, "get_anti_degen", "The anti-degeneracy strategies in use.",
@@ -715,6 +790,42 @@ const command_entry command_table[] = {
      {{getter_command<int, get_verbose>, {}, {{"verbosity", integer, "1x1", "the verbosity level", verbosity_levels}}}}},
     {"set_verbose", with_handle, settings, "set_verbose", "Sets how much lp_solve reports.",
      {{setter_command<int, set_verbose>, {{"verbosity", integer, "the verbosity level", "", 0, verbosity_levels}}, {}}}},
+    {"reset_params", with_handle, settings, "reset_params", "Sets every setting back to lp_solve's default.",
+     {{model_command<reset_params>, {}, {}}}},
+    {"set_epslevel", with_handle, settings, "set_epslevel", "Sets the tolerances together, to one of lp_solve's levels.",
+     {{argument_command<set_epslevel, integer_arg>, {{"level", integer, "the epsilon level", "", 0, epsilon_levels}}, {done}}}},
+    {"get_accuracy", with_handle, settings, "get_accuracy", "The numerical accuracy the last solve reached.",
+     {{getter_command<REAL, get_accuracy>, {}, {{"accuracy", real, "1x1", "the largest relative error"}}}}},
+    {"get_break_numeric_accuracy", with_handle, settings, "get_break_numeric_accuracy", "The accuracy below which a solve stops with a numerical failure.",
+     {{getter_command<REAL, get_break_numeric_accuracy>, {}, {{"accuracy", real, "1x1", "the limit"}}}}},
+    {"set_break_numeric_accuracy", with_handle, settings, "set_break_numeric_accuracy", "Sets the accuracy below which a solve stops with a numerical failure; NaN is refused.",
+     {{setter_command<REAL, refusing_nan<set_break_numeric_accuracy>>, {{"accuracy", real, "the limit"}}, {}}}},
+    {"is_obj_in_basis", with_handle, settings, "is_obj_in_basis", "Whether the objective function is kept in the basis matrix.",
+     {{getter_command<MYBOOL, is_obj_in_basis>, {}, {{"in", flag, "1x1", "1 when it is"}}}}},
+    {"set_obj_in_basis", with_handle, settings, "set_obj_in_basis", "Keeps the objective function in the basis matrix, or not.",
+     {{setter_command<MYBOOL, set_obj_in_basis>, {{"in", flag, "1: in the basis matrix"}}, {}}}},
+    {"get_multiprice", with_handle, settings, "get_multiprice", "The block size of multiple pricing.",
+     {{query_command<int, MYBOOL, get_multiprice>, {{"getabssize", flag, "1: the absolute size, 0: the division"}},
+       {{"size", integer, "1x1", "the size"}}}}},
+    {"set_multiprice", with_handle, settings, "set_multiprice", "Sets the block division of multiple pricing.",
+     {{argument_command<set_multiprice, integer_arg>, {{"blockdiv", integer, "the division"}}, {done}}}},
+    {"get_pseudocosts", with_handle, settings, "get_pseudocosts", "Branch and bound's pseudo-costs of the columns; lp_solve holds them only while branch and bound runs (else status 0, zeros).",
+     {{get_pseudocosts_command, {},
+       {{"clower", real, "Ncolumns x 1", "each column's pseudo-cost of its lower branch"},
+        {"cupper", real, "Ncolumns x 1", "each column's pseudo-cost of its upper branch"},
+        {"updatelimit", integer, "1x1", "how often they are updated"}}, with_status}}},
+    {"set_pseudocosts", with_handle, settings, "set_pseudocosts", "Sets branch and bound's pseudo-costs; lp_solve takes them only while branch and bound runs (else 0).",
+     {{set_pseudocosts_command,
+       {{"clower", vector, "each column's pseudo-cost of its lower branch", "Ncolumns"},
+        {"cupper", vector, "each column's pseudo-cost of its upper branch", "Ncolumns"},
+        {"updatelimit", integer, "how often they are updated"}},
+       {done}, no_status, "clower cupper updatelimit"}}, {"h, [1 2 3], [4 5 6], 3"}},
+    {"get_presolveloops", with_handle, settings, "get_presolveloops", "The most presolve loops.",
+     {{getter_command<int, get_presolveloops>, {}, {{"loops", integer, "1x1", "the count"}}}}},
+    {"is_use_names", with_handle, settings, "is_use_names", "Whether lp_solve uses the rows' or the columns' names, in what it writes and reads.",
+     {{query_command<MYBOOL, MYBOOL, is_use_names>, {row_names_flag}, {{"use", flag, "1x1", "1 when it uses them"}}}}},
+    {"set_use_names", with_handle, settings, "set_use_names", "Has lp_solve use the rows' or the columns' names, or the default ones (R1, C1).",
+     {{set_use_names_command, {row_names_flag, {"use", flag, "1: the names, 0: the default ones"}}, {}}}},
 };
 // clang-format on
 

@@ -22,6 +22,7 @@ enum class value_kind {
     flag,     // lp_solve's true/false: the low 8 bits of that integer
     text,     // a one-row text that is a label: cut to its longest
     file,     // a one-row text that must reach lp_solve whole: refused when longer or holding NUL
+    whole_text,  // a one-row text of any length that must reach lp_solve whole: refused when holding NUL
     vector,   // a numeric row or column vector
     names,    // a character matrix, one name a row
     matrix,   // a numeric matrix

@@ -84,6 +84,13 @@ void get_whole_string_arg(int k, char *buffer, int capacity) {
     copy_text(d, d->cols, buffer);
 }
 
+std::pmr::string get_whole_text_arg(int k) {
+    const value_descriptor *d = text_arg(k);
+    std::size_t length = d->cols > 0 ? static_cast<std::size_t>(d->cols) : 0;
+    if (length > 0 && std::memchr(d->data, '\0', length)) fail("Expecting a text without NUL characters.");
+    return std::pmr::string(static_cast<const char *>(d->data), length, call_arena());
+}
+
 value_descriptor *result_value(int k) {
     return reinterpret_cast<value_descriptor *>(reinterpret_cast<char *>(call.results) +
                                                 KESTRIX_SLOT_SIZE * k);

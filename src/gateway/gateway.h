@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <memory_resource>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -103,6 +104,9 @@ void get_string_arg(int k, char *buffer, int capacity);
 // name, an option text): one that does not fit, or holds a NUL, which would
 // end it early, is refused.
 void get_whole_string_arg(int k, char *buffer, int capacity);
+// A text of any length that must reach lp_solve whole (a model's file text,
+// numbers in a text): one holding a NUL is refused. From the call arena.
+std::pmr::string get_whole_text_arg(int k);
 
 // ---- results (storage belongs to the host)
 value_descriptor *result_value(int k);

@@ -341,3 +341,34 @@ inline MYBOOL __WINAPI checked_add_columnex(lprec *lp, int count, REAL *column, 
     rows_finished finished(lp);
     return add_columnex(lp, count, column, rows);
 }
+
+inline lprec *__WINAPI checked_copy_lp(lprec *lp) {
+    ensure_memory_for(get_Nrows(lp), get_Ncolumns(lp), get_nonzeros(lp));
+    return copy_lp(lp);
+}
+
+inline MYBOOL __WINAPI checked_resize_lp(lprec *lp, int rows, int columns) {
+    if (rows < 0 || columns < 0 || !dimensions_fit(rows, columns)) return FALSE;
+    ensure_memory_for(rows, columns, get_nonzeros(lp));
+    return resize_lp(lp, rows, columns);
+}
+
+// lp_solve 5.5.2.5 checks neither number of set_basisvar: a position outside
+// the basis or a variable outside the model reads and writes outside its
+// basis arrays (crashing for large ones). Refused with 0, which names no
+// variable.
+inline int checked_set_basisvar(lprec *lp, int position, int variable) {
+    int rows = get_Nrows(lp);
+    if (position < 1 || position > rows || variable < 1 || variable > rows + get_Ncolumns(lp)) return 0;
+    return set_basisvar(lp, position, variable);
+}
+
+// lp_solve 5.5.2.5's guess_basis reads memory it never set (and crashed on
+// it, found by the fuzzer) for a model with rows but no coefficient in any,
+// and writes outside the arrays for a model of no rows and no columns:
+// both refused.
+inline MYBOOL checked_guess_basis(lprec *lp, REAL *guess, int *basis) {
+    int rows = get_Nrows(lp);
+    if ((rows > 0 && get_nonzeros(lp) == 0) || rows + get_Ncolumns(lp) == 0) return FALSE;
+    return guess_basis(lp, guess, basis);
+}

@@ -181,8 +181,14 @@ lprec *read_mps_text(model_text &model, int options, bool free_format) {
 }  // namespace
 
 lprec *read_mps_file(const char *file_name, int options, bool free_format) {
-    model_text model;
-    if (!read_file(file_name, model.text)) return nullptr;
+    std::string text;
+    if (!read_file(file_name, text)) return nullptr;
+    return read_mps_from_text(std::move(text), options, free_format);
+}
+
+lprec *read_mps_from_text(std::string text, int options, bool free_format) {
+    if (text.size() > largest_model_file) return nullptr;
+    model_text model{std::move(text)};
     model_text without_sets;
     std::vector<set_of_file> sets;
     bool in_sets = false, after_columns = false;
@@ -291,8 +297,14 @@ bool has_set_without_members(lprec *lp) {
 }  // namespace
 
 lprec *read_lp_file(const char *file_name, int verbosity, char *model_name) {
-    model_text model;
-    if (!read_file(file_name, model.text)) return nullptr;
+    std::string text;
+    if (!read_file(file_name, text)) return nullptr;
+    return read_lp_from_text(std::move(text), verbosity, model_name);
+}
+
+lprec *read_lp_from_text(std::string text, int verbosity, char *model_name) {
+    if (text.size() > largest_model_file) return nullptr;
+    model_text model{std::move(text)};
     lp_text_scan scan = scan_lp_text(model.text);
     if (scan.longest_word > longest_lp_name) return nullptr;
     std::size_t sets = scan.first_set_section;

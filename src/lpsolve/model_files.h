@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <memory_resource>
+#include <string>
 
 #include <lpsolve/lp_lib.h>
 
@@ -23,6 +25,16 @@ constexpr std::size_t longest_lp_name = 160;
 // refuses it, or it has an SOS section and no column before it or a set
 // whose members name no column (lp_solve 5.5.2.5 crashes on all three).
 lprec *read_lp_file(const char *file_name, int verbosity, char *model_name);
+
+// The same readers on a model's file text instead of a file, with the file
+// readers' checks (a text with a NUL byte never reaches them).
+lprec *read_mps_from_text(std::string text, int options, bool free_format);
+lprec *read_lp_from_text(std::string text, int verbosity, char *model_name);
+
+// The text lp_solve's writers write, byte for byte, appended to text: LP
+// (write_lpex), or MPS of MPS_writefileex's type. False when lp_solve refuses.
+MYBOOL write_lp_text(lprec *lp, std::pmr::string &text);
+MYBOOL write_mps_text(lprec *lp, int type, std::pmr::string &text);
 
 enum class model_format { lp, fixed_mps, free_mps };
 

@@ -529,3 +529,20 @@ MYBOOL write_model_file(lprec *lp, const char *file_name, model_format format) {
     if (replaced != replacement::not_possible) return replaced == replacement::written;
     return exists && write_in_place(lp, target, format);
 }
+
+// ---- writing into a text
+
+namespace {
+
+int __WINAPI append_text(void *text, char *part) {
+    static_cast<std::pmr::string *>(text)->append(part);
+    return static_cast<int>(std::strlen(part));
+}
+
+}  // namespace
+
+MYBOOL write_lp_text(lprec *lp, std::pmr::string &text) { return write_lpex(lp, &text, append_text); }
+
+MYBOOL write_mps_text(lprec *lp, int type, std::pmr::string &text) {
+    return MPS_writefileex(lp, type, &text, append_text);
+}

@@ -55,7 +55,9 @@ const std::string texts[] = {"",
                              scratch_dir + "/b.mps",
                              scratch_dir + "/c.txt",
                              scratch_dir + "/a.lp" + std::string("\0.bak", 5),
-                             std::string(259, 'f')};
+                             std::string(259, 'f'),
+                             "1 2 3",
+                             "max: 2x + 3y; c1: x + y <= 4; int y;"};
 
 // Reads bytes from the input; past its end every byte is 0.
 struct byte_reader {
@@ -116,7 +118,7 @@ value argument(byte_reader &in, int live_handles) {
 value argument_of_kind(const std::string &kind, byte_reader &in, int live_handles) {
     if (kind == "handle") return in.next() % (live_handles + 2);
     if (kind == "real" || kind == "integer" || kind == "flag") return in.next() % 2 ? number(in) : (in.next() % 13) - 2;
-    if (kind == "text" || kind == "file") return texts[in.next() % (sizeof texts / sizeof texts[0])];
+    if (kind == "text" || kind == "file" || kind == "whole text") return texts[in.next() % (sizeof texts / sizeof texts[0])];
     if (kind == "vector") {
         std::vector<double> elements = numbers_of(in, in.next() % 9);
         return in.next() % 2 ? value(elements) : value::column(elements);

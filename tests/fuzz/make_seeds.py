@@ -89,6 +89,12 @@ seeds = {
     + call('write_mps', handle(0), text(8)) + call('read_mps', text(8))
     + call('write_freemps', handle(1), text(8)) + call('read_freemps', text(8))
     + call('add_column', handle(2), vector([1, 1])),
+    'lp_solve55': model(1, 3) + call('str_add_constraint', handle(0), text(12), small(1), small(4))
+    + call('solve', handle(0)) + call('write_basis', handle(0), text(9)) + call('copy_lp', handle(0))
+    + call('read_basis', handle(1), text(9), results=2) + call('write_params', handle(0), text(7))
+    + call('read_params', handle(1), text(7)) + call('get_columnex', handle(0), small(1), results=3)
+    + call('guess_basis', handle(0), vector([1, 0, 2]), results=2) + call('read_lpex', text(13))
+    + call('write_lpex', handle(2), results=2) + call('set_basisvar', handle(0), small(1), small(2)),
     'bad_input': model(1, 1) + call('add_constraint', handle(0), text(1), small(4), small(0))
     + call('set_mat', handle(0), names3()) + call('get_Nrows', handle(5)) + call('READ_LP'),
 }

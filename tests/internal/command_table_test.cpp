@@ -40,7 +40,7 @@ void expect_complete_form(const command_entry &row, const form_spec &form) {
 }
 
 TEST(command_table, every_row_has_a_complete_signature) {
-    ASSERT_EQ(command_count, 215u);
+    ASSERT_EQ(command_count, 252u);
     for (std::size_t r = 0; r < command_count; ++r) {
         const command_entry &row = command_table[r];
         SCOPED_TRACE(row.name);

@@ -23,7 +23,7 @@ TEST(command_index, the_full_command_set_fills_8629_buckets_at_most_two_deep) {
         EXPECT_LE(depth, 2) << "bucket " << b;
         if (depth) used.insert(b);
     }
-    EXPECT_EQ(used.size(), 212u);
+    EXPECT_EQ(used.size(), 247u);
     for (std::size_t r = 0; r < command_count; ++r) {
         index_node *n = index_find(index, command_table[r].name);
         ASSERT_NE(n, nullptr) << command_table[r].name;
@@ -75,7 +75,8 @@ TEST(command_table, holds_every_command_once) {
 TEST(command_table, only_the_creating_listing_and_host_commands_take_no_handle) {
     const std::set<std::string> without_handle = {
         "lp_solve_version", "make_lp",  "print_handle", "read_freemps", "read_freeMPS", "read_lp",
-        "read_LP",          "read_lp_file", "read_mps",  "read_MPS",     "read_XLI",     "print_as_written"};
+        "read_LP",          "read_lp_file", "read_mps",  "read_MPS",     "read_XLI",
+        "read_lpex",        "read_mpsex",   "read_freempsex", "print_as_written"};
     for (std::size_t r = 0; r < command_count; ++r)
         EXPECT_EQ(serving_row(command_table[r]).needs_handle, without_handle.count(command_table[r].name) ? 0 : 1)
             << command_table[r].name;

@@ -24,14 +24,13 @@ import math
 import os
 import socket
 import sys
-import tempfile
 import time
 
 from .._call import KestrixError
 from .._model import Model
 from .._result import result_of
 from .._solve import _options, solve
-from .._values import timeout
+from .._values import _ENCODING, _ERRORS, timeout
 from .dask_cluster import DaskCluster
 from .process_pool import ProcessPool
 
@@ -102,13 +101,9 @@ class ModelText:
 
 
 def model_text(model, format="lp"):
-    """The ModelText of model, written by lp_solve (write_lp, write_freemps
-    or write_mps)."""
-    with tempfile.TemporaryDirectory(prefix="kestrix-") as folder:
-        path = os.path.join(folder, "model")
-        model.write(path, format)
-        with open(path, "rb") as file:
-            return ModelText(file.read(), format)
+    """The ModelText of model, the text lp_solve writes (write_lp,
+    write_freemps or write_mps), made without a file."""
+    return ModelText(model.to_text(format).encode(_ENCODING, _ERRORS), format)
 
 
 def solve_files(paths, *, format=None, options=None, time_limit=None, client=None, processes=None,
@@ -200,11 +195,7 @@ def error_answer(error):
 
 def _solve_file(item, format, settings):
     if isinstance(item, ModelText):
-        with tempfile.TemporaryDirectory(prefix="kestrix-") as folder:
-            path = os.path.join(folder, "model")
-            with open(path, "wb") as file:
-                file.write(item.data)
-            model = Model.read(path, item.format)
+        model = Model.from_text(item.data.decode(_ENCODING, _ERRORS), item.format)
     else:
         try:
             model = Model.read(item, format)
