@@ -149,11 +149,8 @@ void MPS_writefileex_command() {
 
 void write_params_command() {
     double *result = create_scalar_result();
-    char file_name[file_name_size];
-    char options[short_text_size] = "";
-    get_whole_string_arg(2, file_name, file_name_size);
-    if (call.arg_count - 1 == 3) get_whole_string_arg(3, options, short_text_size);
-    *result = write_params(current_lp, file_name, options);
+    params_file_arguments file = get_params_file_arguments();
+    *result = write_params(current_lp, file.file_name, file.options);
 }
 
 void read_basis_command() {

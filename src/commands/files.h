@@ -7,6 +7,19 @@
 #include "../gateway/gateway.h"
 #include "../lpsolve/model_files.h"
 
+// read_params' and write_params' arguments: the file, then the options
+// (the section's name and more) when given.
+struct params_file_arguments {
+    char file_name[file_name_size];
+    char options[short_text_size] = "";
+};
+inline params_file_arguments get_params_file_arguments() {
+    params_file_arguments a;
+    get_whole_string_arg(2, a.file_name, file_name_size);
+    if (call.arg_count - 1 == 3) get_whole_string_arg(3, a.options, short_text_size);
+    return a;
+}
+
 // set_XLI, set_BFP, print_debugdump: the name goes to lp_solve even when
 // empty; result 0 is lp_solve's answer.
 template <MYBOOL(__WINAPI *call_with_name)(lprec *, char *)>

@@ -5,8 +5,8 @@
 #include <tuple>
 
 #include "../convert/vectors.h"
-
 #include "../lpsolve/lp_solve_compat.h"
+#include "files.h"
 
 // lp_solve 5.5.2.5's set_presolve also takes the maximum number of presolve
 // loops; handing back the count the model reports changes the mode alone.
@@ -60,10 +60,7 @@ REAL __WINAPI get_relative_gap(lprec *lp) { return get_mip_gap(lp, FALSE); }
 // refuses it: the setting stays as it was.
 void read_params_command() {
     double *result = create_scalar_result();
-    char file_name[file_name_size];
-    char options[short_text_size] = "";
-    get_whole_string_arg(2, file_name, file_name_size);
-    if (call.arg_count - 1 == 3) get_whole_string_arg(3, options, short_text_size);
+    params_file_arguments file = get_params_file_arguments();
     lprec *lp = current_lp;
     auto settings = std::make_tuple(
         checked_setting<REAL, get_negrange, set_negrange, checked_set_negrange>(lp),
@@ -84,7 +81,7 @@ void read_params_command() {
         checked_setting<REAL, get_scalelimit, set_scalelimit, refusing_nan<set_scalelimit>>(lp),
         checked_setting<REAL, get_break_numeric_accuracy, set_break_numeric_accuracy,
                         refusing_nan<set_break_numeric_accuracy>>(lp));
-    *result = read_params(lp, file_name, options);
+    *result = read_params(lp, file.file_name, file.options);
     std::apply([lp](const auto &...setting) { (setting.check(lp), ...); }, settings);
 }
 
