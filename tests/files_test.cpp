@@ -628,7 +628,8 @@ TEST_F(files_test, set_BFP_loads_a_factorization_library_that_then_solves) {
 }
 
 // Loading a BFP drops the factorization lp_solve computes the duals and
-// sensitivity from when first asked: asked after set_BFP, they crashed it,
+// sensitivity from when first asked, and prints the tableau from: asked
+// after set_BFP, they crashed it,
 // whichever library was loaded or failed to load. They stay the last
 // solve's answers.
 TEST_F(files_test, the_results_of_a_solve_outlive_set_BFP) {
@@ -660,6 +661,17 @@ TEST_F(files_test, the_results_of_a_solve_outlive_set_BFP) {
         std::string expected = results(solved(), path("solved.txt"));
         EXPECT_EQ(after, expected);
         EXPECT_NE(expected.find("Dual value"), std::string::npos) << expected;
+        // The tableau is printed from the factorization itself: nothing, as
+        // before a solve, until the next one (found by the fuzzer).
+        std::string tableau = in_child(30, [&] {
+            double k = solved();
+            host.call({"set_BFP", k, bfp});
+            ok({"set_outputfile", k, path("tableau.txt")});
+            host.call({"print_tableau", k});
+            ok({"set_outputfile", k, ""});
+            return read_file(path("tableau.txt"));
+        });
+        EXPECT_EQ(tableau, "");
     }
 }
 

@@ -220,7 +220,7 @@ const command_entry command_table[] = {
     {"print_duals", with_handle, files, "print_duals", "Prints the duals and sensitivity of the last solve; nothing without a solution.",
      {{print_command<checked_print_duals>, {}, {}}}, {"h"}},
     {"print_scales", with_handle, files, "print_scales", "Prints the model's scale factors.", {{print_command<print_scales>, {}, {}}}, {"h"}},
-    {"print_tableau", with_handle, files, "print_tableau", "Prints the simplex tableau.", {{print_command<print_tableau>, {}, {}}}, {"h"}},
+    {"print_tableau", with_handle, files, "print_tableau", "Prints the simplex tableau.", {{print_command<checked_print_tableau>, {}, {}}}, {"h"}},
     {"print_str", with_handle, files, "print_str", "Prints a text where lp_solve prints for the model.",
      {{print_str_command, {{"text", text, "the text", "", longest_name}}, {}}}, {"h, 'text'"}},
     {"print_as_written", without_handle, files, "",

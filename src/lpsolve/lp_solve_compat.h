@@ -175,7 +175,11 @@ inline void __WINAPI checked_print_duals(lprec *lp) {
 // factorization lp_solve 5.5.2.5 computes the duals and sensitivity of the
 // last solve from when they are first asked for; asked for afterwards, they
 // crashed it. They are computed before the BFP changes, so they stay the
-// last solve's answers.
+// last solve's answers. The tableau is printed from the factorization
+// itself: without one, as before a solve, nothing is printed.
+inline void __WINAPI checked_print_tableau(lprec *lp) {
+    if (lp->invB) print_tableau(lp);
+}
 inline MYBOOL __WINAPI checked_set_BFP(lprec *lp, char *name) {
     if (has_solution(lp)) {
         REAL *duals, *from, *till, *from_value, *till_value;
