@@ -179,6 +179,7 @@ TEST_F(lp_solve_edges, a_solve_starts_from_a_basis_within_the_models_bounds) {
 // column: the next solve did not branch, answering 3.5 for integers x + y
 // within 3.5.
 TEST_F(lp_solve_edges, free_integer_columns_stay_integer_in_every_solve) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     make_model(0, 2);
     ok({"set_verbose", 0, 1});
     ok({"set_obj_fn", 0, std::vector<double>{1, 1}});

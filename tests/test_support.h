@@ -46,7 +46,8 @@ constexpr char solver_streams_are_its_own[] = "lp_solve's standard streams are l
 // Under Wine lp_solve is Linux's i386 build behind the test bridge, which
 // lays a model's doubles out on 4-byte boundaries where Windows (lpsolve55.dll
 // and kestrix.dll alike) puts them on 8: what the plug-in reads from the
-// model itself (its special ordered sets) is not where it looks.
+// model itself (its special ordered sets, its integer count, its
+// factorization) is not where it looks.
 constexpr char bridge_lays_models_out_for_linux[] =
     "the test bridge's lp_solve lays its models out for Linux, not for Windows";
 

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include <vector>
+
 #include <lpsolve/lp_lib.h>
 
 #include "model_size.h"
@@ -210,10 +212,20 @@ inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int
 // model (about one in eight random small MIPs solved twice). Such a variable
 // is put at its lower bound; the rest of the basis stays, so an LP's optimal
 // basis, or any basis within the model's bounds, is solved from as it is.
+// The basis is read and set through lp_solve's own get_basis and set_basis
+// (in its list a nonbasic variable at its lower bound is negative), so the
+// repair holds wherever lp_solve lays its models out otherwise.
 inline void keep_basis_within_bounds(lprec *lp) {
-    int variables = get_Nrows(lp) + get_Ncolumns(lp);
-    for (int i = 1; i <= variables; ++i)
-        if (!lp->is_basic[i] && !lp->is_lower[i] && is_infinite(lp, lp->orig_upbo[i])) lp->is_lower[i] = TRUE;
+    int rows = get_Nrows(lp), columns = get_Ncolumns(lp);
+    std::vector<int> basis(static_cast<std::size_t>(rows) + columns + 1);
+    if (!get_basis(lp, basis.data(), TRUE)) return;
+    bool moved = false;
+    for (int k = rows + 1; k <= rows + columns; ++k) {
+        int variable = basis[k];  // nonbasic; a row's own variable is bounded by its range
+        REAL upper = variable <= rows ? get_rh_range(lp, variable) : get_upbo(lp, variable - rows);
+        if (variable > 0 && is_infinite(lp, upper)) basis[k] = -variable, moved = true;
+    }
+    if (moved) set_basis(lp, basis.data(), TRUE);
 }
 
 // lp_solve 5.5.2.5 solves a model still in row entry mode from a matrix it
