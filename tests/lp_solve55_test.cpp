@@ -231,6 +231,22 @@ TEST_F(lp55, read_params_refuses_what_the_setting_commands_refuse) {
     EXPECT_EQ(real({"get_maxpivot", h}), 99);
 }
 
+// lp_solve never returned from options with a '-' that opens no "-H" (found
+// by the fuzzer): they are refused, 0, and no file is touched; "-H name"
+// and a '-' inside the header's name are taken.
+TEST_F(lp55, parameter_options_lp_solve_would_hang_on_are_refused) {
+    double h = make_model(0, 1);
+    for (const char *options : {"-", "x -y", "-X", "-H a -x", "scratch-1/a.lp"}) {
+        SCOPED_TRACE(options);
+        write_text(temp_file("kept.ini"), "kept\n");
+        EXPECT_EQ(real({"write_params", h, temp_file("kept.ini"), options}), 0);
+        EXPECT_EQ(file_text(temp_file("kept.ini")), "kept\n");
+        EXPECT_EQ(real({"read_params", h, temp_file("kept.ini"), options}), 0);
+    }
+    for (const char *options : {"", "-H section", "-H a-b", "-Hname"})
+        EXPECT_EQ(real({"write_params", h, temp_file("taken.ini"), options}), 1) << options;
+}
+
 // ---- sparse read-back and values of rows
 
 TEST_F(lp55, rows_and_columns_answer_their_nonzeros_and_numbers) {

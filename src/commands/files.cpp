@@ -10,6 +10,7 @@
 #include "../gateway/gateway.h"
 #include "handles.h"
 #include "../lpsolve/basis_file.h"
+#include "../lpsolve/lp_solve_compat.h"
 #include "../lpsolve/model_files.h"
 
 namespace {
@@ -150,7 +151,7 @@ void MPS_writefileex_command() {
 void write_params_command() {
     double *result = create_scalar_result();
     params_file_arguments file = get_params_file_arguments();
-    *result = write_params(current_lp, file.file_name, file.options);
+    *result = params_options_taken(file.options) && write_params(current_lp, file.file_name, file.options);
 }
 
 void read_basis_command() {

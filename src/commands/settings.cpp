@@ -81,7 +81,7 @@ void read_params_command() {
         checked_setting<REAL, get_scalelimit, set_scalelimit, refusing_nan<set_scalelimit>>(lp),
         checked_setting<REAL, get_break_numeric_accuracy, set_break_numeric_accuracy,
                         refusing_nan<set_break_numeric_accuracy>>(lp));
-    *result = read_params(lp, file.file_name, file.options);
+    *result = params_options_taken(file.options) && read_params(lp, file.file_name, file.options);
     std::apply([lp](const auto &...setting) { (setting.check(lp), ...); }, settings);
 }
 

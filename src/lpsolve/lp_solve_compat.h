@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <vector>
 
@@ -203,6 +204,20 @@ inline int checked_add_SOS(lprec *lp, char *name, int sostype, int priority, int
     for (int i = 0; i < count; ++i)
         if (sosvars[i] < 1 || sosvars[i] > columns) return 0;
     return add_SOS(lp, name, sostype, priority, count, sosvars, weights);
+}
+
+// lp_solve 5.5.2.5's read_params and write_params never return for options
+// holding a '-' that does not open "-H" (its header option) and is not
+// inside the header's word: found by the fuzzer, "x -y" and "-" alike. Such
+// options are refused before lp_solve reads them.
+inline bool params_options_taken(const char *options) {
+    for (const char *at = options; (at = std::strchr(at, '-'));) {
+        if (*++at != 'H' && *at != 'h') return false;
+        for (++at; *at == ' ' || *at == '\t'; ++at) {
+        }
+        while (*at && *at != ' ' && *at != '\t') ++at;
+    }
+    return true;
 }
 
 // After a branch and bound lp_solve 5.5.2.5 keeps the basis of the last node
