@@ -236,9 +236,10 @@ inline void keep_basis_within_bounds(lprec *lp) {
     if (!get_basis(lp, basis.data(), TRUE)) return;
     bool moved = false;
     for (int k = rows + 1; k <= rows + columns; ++k) {
-        int variable = basis[k];  // nonbasic; a row's own variable is bounded by its range
+        int variable = basis[k];  // nonbasic, at its upper bound; a row's own variable is bounded by its range
+        if (variable <= 0) continue;
         REAL upper = variable <= rows ? get_rh_range(lp, variable) : get_upbo(lp, variable - rows);
-        if (variable > 0 && is_infinite(lp, upper)) basis[k] = -variable, moved = true;
+        if (is_infinite(lp, upper)) basis[k] = -variable, moved = true;
     }
     if (moved) set_basis(lp, basis.data(), TRUE);
 }
