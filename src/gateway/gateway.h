@@ -141,6 +141,9 @@ void print_held_back_text();
 void discard_held_back_text();
 // Between these the solver's standard streams belong to the current call.
 void begin_solver_text();
+// lp_solve's text written on another thread and handed over, one message at
+// a time, as its log would have written it on this one.
+void print_solver_message(const char *text);
 void end_solver_text();
 void close_solver_streams();  // at unload
 
@@ -154,6 +157,9 @@ public:
     ~solve_interrupts();
     solve_interrupts(const solve_interrupts &) = delete;
     solve_interrupts &operator=(const solve_interrupts &) = delete;
+    // Whether the user has interrupted, for a caller that polls on lp_solve's
+    // behalf (solves on other threads): lp_solve's own polls call it too.
+    bool poll();
 
 private:
     static int SOLVER_CALLBACK abort_requested(lprec *lp, void *solve);  // lp_solve's abort callback

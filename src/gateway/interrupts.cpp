@@ -43,10 +43,13 @@ void on_interrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
 }  // namespace
 
 int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *, void *solve) {
-    auto *self = static_cast<solve_interrupts *>(solve);
-    if (!self->handler_tried_ && self->polls_++ % polls_between_looks == 0 &&
-        std::chrono::steady_clock::now() - self->started_ >= handler_after)
-        self->install();
+    return static_cast<solve_interrupts *>(solve)->poll();
+}
+
+bool solve_interrupts::poll() {
+    if (!handler_tried_ && polls_++ % polls_between_looks == 0 &&
+        std::chrono::steady_clock::now() - started_ >= handler_after)
+        install();
     return interrupted.load(std::memory_order_relaxed);
 }
 

@@ -73,6 +73,13 @@ void hold_back_message(const char *text, std::size_t size) {
 
 }  // namespace
 
+void print_solver_message(const char *text) {
+    if (to_host)
+        hold_back_message(text, std::strlen(text));
+    else
+        std::fputs(text, stderr);
+}
+
 void begin_solver_text() { to_host = call.print_text != nullptr; }
 void end_solver_text() { to_host = false; }
 
