@@ -54,7 +54,7 @@ struct race_flags {
 struct racer {
     lprec *lp = nullptr;  // its copy; null once it is the handle's model
     race_flags *race = nullptr;
-    std::string log;  // what its solve logged, printed only when it wins
+    std::string log;  // what its solve logged (racer 1 alone logs), printed when it wins
     int code = NOMEMORY;
     std::atomic<bool> done{false};
     bool examined = false;
@@ -84,20 +84,22 @@ void run_racer(void *me) {
 
 // The copies are made before any racer starts, on this thread, with the
 // caller's basis; a copy's text goes to its log alone (set_outputfile with
-// an empty name writes nowhere). copy_lp prints its settings at high
-// verbosity: the caller's verbosity is lowered while it copies.
+// an empty name writes nowhere). lp_solve formats its reports in a buffer
+// all models share: only racer 1 reports, at the caller's verbosity, the
+// others say nothing. copy_lp and the setters report at high verbosity: the
+// copy is made and changed silently.
 lprec *racing_copy(lprec *caller, racer &r, int variant, int *basis) {
     int verbosity = get_verbose(caller);
     set_verbose(caller, NEUTRAL);
     lprec *copy = copy_lp(caller);
     set_verbose(caller, verbosity);
     if (!copy) return nullptr;
-    set_verbose(copy, verbosity);
     set_outputfile(copy, const_cast<char *>(""));
-    put_logfunc(copy, keep_racer_log, &r);
-    put_abortfunc(copy, racer_stopped, &r);
     if (basis) set_basis(copy, basis, TRUE);
     if (variant > 0) portfolio[variant - 1](copy);
+    put_logfunc(copy, keep_racer_log, &r);
+    put_abortfunc(copy, racer_stopped, &r);
+    if (variant == 0) set_verbose(copy, verbosity);
     return copy;
 }
 
@@ -113,7 +115,9 @@ bool is_trusted(lprec *caller, racer &r, bool callers_settings) {
 // output stream; the caller's model goes, with the winner's stream.
 void crown(lprec *caller, racer &winner) {
     lprec *lp = winner.lp;
+    set_verbose(lp, NEUTRAL);
     adopt_settings(lp, caller);
+    set_verbose(lp, get_verbose(caller));
     put_abortfunc(lp, nullptr, nullptr);
     put_logfunc(lp, caller->writelog, caller->loghandle);
     put_msgfunc(lp, caller->usermessage, caller->msghandle, caller->msgmask);
@@ -186,7 +190,7 @@ int race_solve(int racers) {
     }
 
     int code = winner->code;
-    if (!winner->log.empty()) print_solver_message(winner->log.c_str());
     crown(caller, *winner);
+    if (!winner->log.empty()) print_solver_log(current_lp, winner->log.c_str());
     return code;
 }

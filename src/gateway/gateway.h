@@ -141,9 +141,10 @@ void print_held_back_text();
 void discard_held_back_text();
 // Between these the solver's standard streams belong to the current call.
 void begin_solver_text();
-// lp_solve's text written on another thread and handed over, one message at
-// a time, as its log would have written it on this one.
-void print_solver_message(const char *text);
+// lp's log written on another thread and handed over, as lp_solve would
+// have written it on this one: to the host, and to lp's output file when it
+// has one.
+void print_solver_log(lprec *lp, const char *text);
 void end_solver_text();
 void close_solver_streams();  // at unload
 

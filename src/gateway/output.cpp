@@ -73,13 +73,6 @@ void hold_back_message(const char *text, std::size_t size) {
 
 }  // namespace
 
-void print_solver_message(const char *text) {
-    if (to_host)
-        hold_back_message(text, std::strlen(text));
-    else
-        std::fputs(text, stderr);
-}
-
 void begin_solver_text() { to_host = call.print_text != nullptr; }
 void end_solver_text() { to_host = false; }
 
@@ -192,6 +185,16 @@ void close_solver_streams() {
 // A model printing to its default stream shows its report there, which now
 // reaches the host: the log then only marks where a message ends. A model
 // printing to a file keeps its report there and shows it through the log.
+void print_solver_log(lprec *lp, const char *text) {
+#if !defined(_WIN32)  // lpsolve55.dll's streams are its C runtime's own
+    if (lp->outstream && !prints_to_solver_stdout(lp)) std::fputs(text, lp->outstream);
+#endif
+    if (to_host)
+        hold_back_message(text, std::strlen(text));
+    else if (prints_to_solver_stdout(lp))
+        std::fputs(text, stderr);
+}
+
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *, char *text) {
     if (!to_host) return;  // inside a command nothing would be printed
     if (prints_to_solver_stdout(lp))
