@@ -11,17 +11,17 @@ from . import _reference
 from ._call import call
 from ._model import Model
 from ._result import INFINITY, result_of
-from ._values import is_sequence, is_sparse, timeout
+from ._values import is_sequence, is_sparse, racers as racer_count, timeout
 
 # SciPy's integrality codes: 0 continuous, 1 integer, 2 semi-continuous, 3 semi-integer.
 _INTEGRALITY = (0, 1, 2, 3)
 
 
 def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integrality=None,
-          sos=None, semicontinuous=None, sense="min", options=None, time_limit=None):
+          sos=None, semicontinuous=None, sense="min", options=None, time_limit=None, racers=None):
     """solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *,
           integrality=None, sos=None, semicontinuous=None, sense='min',
-          options=None, time_limit=None)
+          options=None, time_limit=None, racers=None)
 
     Minimises c @ x subject to A_ub @ x <= b_ub, A_eq @ x == b_eq and the
     bounds, as scipy.optimize.linprog and milp take them, and returns a
@@ -49,6 +49,9 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
                    (a tuple gives several arguments), after the one-call
                    defaults (kestrix.solve_defaults()) and overriding them
     time_limit     seconds, rounded up to whole seconds (lp_solve's timeout)
+    racers         copies solved at once on threads, each with other
+                   branching and pricing settings, the first trusted answer
+                   winning (Model.solve); 'auto': one on every core
 
     Variables are numbered from 0 here, as in x; the Model's commands number
     rows and columns as lp_solve does, from 1.
@@ -68,6 +71,7 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
     if sense not in ("min", "max"):
         raise ValueError(f"sense: 'min' or 'max', not {sense!r}")
     settings = _options(options)
+    racer_count(racers)  # refused before the model is made
     if time_limit is not None:
         settings.append(("timeout", (timeout(time_limit, "time_limit"),)))
 
@@ -101,7 +105,7 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
         result = result_of(model, code=2, ub=ub, eq=eq)
         result.message = "a variable's lower bound is above its upper bound: infeasible"
         return result
-    result = result_of(model, code=model.solve(), ub=ub, eq=eq)
+    result = result_of(model, code=model.solve(racers=racers), ub=ub, eq=eq)
     if result.reduced_costs is not None and (model.rows, model.columns) == (m, n):  # nothing presolved away
         _sound_reduced_costs(result.reduced_costs, result.duals, c, lower, upper, ub, eq)
     return result
