@@ -39,6 +39,10 @@
 ##                        false: EXTRA holds no sensitivity ranges, which
 ##                        take lp_solve about half as long again as the
 ##                        solve of a large LP (the default is true)
+##              racers    copies solved at once on threads, each with other
+##                        branching and pricing settings, the first trusted
+##                        answer winning: -1 or "auto" one on every core; 0
+##                        or 1 (the default) a plain solve
 ##              keep      true: the model is kept after the solve, its handle
 ##                        in EXTRA.handle, for changing and solving again with
 ##                        kestrix(); delete it with kestrix('delete_lp', h)
@@ -173,6 +177,7 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
     error ("kestrix_lp: PARAM must be a structure");
   endif
   semicont = semicontinuous (param, n);
+  racers = racer_count (param);
 
   h = kestrix ("make_lp", m, n);
   keep = isfield (param, "keep") && param.keep;
@@ -223,7 +228,7 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
     kestrix ("set_presolve", h, bitor (kestrix ("get_presolve", h), asked));
 
     started = tic ();
-    lp_status = kestrix ("solve", h);
+    lp_status = kestrix ("solve", h, racers);
     time = toc (started);
     [ending, solved] = outcome (lp_status);
     [xopt, fmin, extra] = solution (h, solved, m, n, ranges);
@@ -390,10 +395,24 @@ endfunction
 
 ## PARAM's settings as {name, value} pairs in lp_solve's names: glpk()'s own
 ## fields translated, the others checked against lp_solve's settings.
+## PARAM.racers as solve's racer count: "auto" is -1, one on every core.
+function racers = racer_count (param)
+  racers = 0;
+  if (! isfield (param, "racers"))
+    return;
+  endif
+  racers = param.racers;
+  if (strcmp (racers, "auto"))
+    racers = -1;
+  elseif (! (isreal (racers) && isscalar (racers) && racers == fix (racers) && racers >= -1))
+    error ("kestrix_lp: PARAM.racers must be \"auto\", -1 or a number of racers from 0");
+  endif
+endfunction
+
 function settings = param_settings (param)
   ignored = {"scale", "dual", "price", "itlim", "outfrq", "branch", "btrack", "lpsolver", ...
              "rtest", "outdly", "save", "tolbnd", "toldj", "tolpiv", "objll", "objul", "tolobj"};
-  own = {"keep", "sos", "semicont", "sensitivity"};
+  own = {"keep", "sos", "semicont", "sensitivity", "racers"};
   settings = {};
   names = fieldnames (param);
   known = kestrix_lp_settings ();

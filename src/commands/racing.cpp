@@ -22,20 +22,21 @@ namespace {
 using setting_change = void (*)(lprec *);
 
 constexpr setting_change portfolio[] = {
-    [](lprec *lp) { set_bb_rule(lp, NODE_PSEUDONONINTSELECT); },
-    [](lprec *lp) { set_bb_rule(lp, get_bb_rule(lp) | NODE_DEPTHFIRSTMODE); },
-    [](lprec *lp) { set_bb_rule(lp, NODE_FIRSTSELECT); },
     [](lprec *lp) { set_bb_rule(lp, get_bb_rule(lp) & ~NODE_GREEDYMODE); },
-    [](lprec *lp) { set_pivoting(lp, PRICER_STEEPESTEDGE | PRICE_ADAPTIVE); },
-    [](lprec *lp) { set_pivoting(lp, PRICER_DEVEX); },
-    [](lprec *lp) { set_scaling(lp, 167); },
+    [](lprec *lp) { set_scaling(lp, SCALE_CURTISREID | SCALE_POWER2 | SCALE_INTEGERS); },
+    [](lprec *lp) { set_bb_rule(lp, NODE_PSEUDONONINTSELECT); },
     [](lprec *lp) { set_improve(lp, IMPROVE_DUALFEAS | IMPROVE_THETAGAP | IMPROVE_BBSIMPLEX); },
+    [](lprec *lp) { set_pivoting(lp, PRICER_STEEPESTEDGE | PRICE_ADAPTIVE); },
+    [](lprec *lp) { set_bb_rule(lp, NODE_FIRSTSELECT); },
+    [](lprec *lp) { set_bb_rule(lp, get_bb_rule(lp) | NODE_DEPTHFIRSTMODE); },
+    [](lprec *lp) { set_pivoting(lp, PRICER_DEVEX); },
     [](lprec *lp) { set_bb_floorfirst(lp, BRANCH_CEILING); },
 };
 constexpr int most_racers = 1 + static_cast<int>(sizeof portfolio / sizeof portfolio[0]);
 
 // What the portfolio changes, back to the caller's.
 void adopt_settings(lprec *to, lprec *from) {
+    set_presolve(to, get_presolve(from), get_presolveloops(from));  // a stopped racer skipped its analysis
     set_bb_rule(to, get_bb_rule(from));
     set_bb_floorfirst(to, get_bb_floorfirst(from));
     set_pivoting(to, get_pivoting(from));
@@ -61,8 +62,10 @@ struct racer {
     solver_thread thread;
 };
 
-int SOLVER_CALLBACK racer_stopped(lprec *, void *me) {
-    return static_cast<racer *>(me)->race->stop.load(std::memory_order_relaxed);
+int SOLVER_CALLBACK racer_stopped(lprec *lp, void *me) {
+    if (!static_cast<racer *>(me)->race->stop.load(std::memory_order_relaxed)) return FALSE;
+    skip_sensitivity_analysis(lp);
+    return TRUE;
 }
 
 // A racer's log stays its own until the race is over: nothing on its thread
@@ -179,6 +182,7 @@ int race_solve(int racers) {
                 racer &r = field.racers[k];
                 if (r.examined || !r.done.load(std::memory_order_acquire)) continue;
                 r.examined = true;
+                r.thread.join();  // ends at once; and tools that do not see atomics see its end
                 if (is_trusted(caller, r, k == 0)) winner = &r;
             }
             if (winner) break;

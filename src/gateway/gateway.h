@@ -171,10 +171,15 @@ private:
     unsigned polls_ = 0;
     bool handler_tried_ = false;
     bool installed_ = false;
+    bool sensitivity_skipped_ = false;
 #if !defined(_WIN32)
     struct sigaction previous_ {};
     sigset_t previous_mask_{};
 #endif
 };
+// lp_solve 5.5.2.5 crashes in the sensitivity analysis (PRESOLVE_SENSDUALS)
+// of a solve its abort callback stopped right after the relaxation: an
+// abort callback calls this on the model before it answers stop.
+void skip_sensitivity_analysis(lprec *lp);
 void forget_interrupt();   // at the start of a call
 void hand_on_interrupt();  // at its very end

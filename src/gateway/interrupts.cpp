@@ -42,8 +42,18 @@ void on_interrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
-int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *, void *solve) {
-    return static_cast<solve_interrupts *>(solve)->poll();
+void skip_sensitivity_analysis(lprec *lp) {
+    set_presolve(lp, get_presolve(lp) & ~PRESOLVE_SENSDUALS, get_presolveloops(lp));
+}
+
+int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *lp, void *solve) {
+    auto *self = static_cast<solve_interrupts *>(solve);
+    if (!self->poll()) return FALSE;
+    if (is_presolve(lp, PRESOLVE_SENSDUALS)) {
+        skip_sensitivity_analysis(lp);
+        self->sensitivity_skipped_ = true;
+    }
+    return TRUE;
 }
 
 bool solve_interrupts::poll() {
@@ -85,6 +95,7 @@ void solve_interrupts::install() {
 
 solve_interrupts::~solve_interrupts() {
     put_abortfunc(lp_, nullptr, nullptr);
+    if (sensitivity_skipped_) set_presolve(lp_, get_presolve(lp_) | PRESOLVE_SENSDUALS, get_presolveloops(lp_));
     if (!installed_) return;
 #if defined(_WIN32)
     SetConsoleCtrlHandler(on_console_control, FALSE);
