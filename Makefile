@@ -9,7 +9,7 @@ WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps build docs architecture demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
-  bench-defaults test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
+  bench-defaults bench-race test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
   deb test-install check clean
 
 all: build
@@ -165,6 +165,13 @@ bench-batch: python-package
 bench-defaults: python-package
 	@scripts/install-deps glpk-utils
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_defaults.py) models --jobs 4
+
+# solve(h, racers) against a plain solve, at every core, 2 and 4 racers, with
+# SciPy's milp (HiGHS) beside them, on the public MIPs that lp_solve solves in
+# 0.5-20 s and on those under 0.1 s (about 10 minutes).
+bench-race: python-package
+	@scripts/install-deps glpk-utils
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/race_solve.py) models
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.
