@@ -158,7 +158,7 @@ def main():
     options = parser.parse_args()
     cores = len(os.sched_getaffinity(0))
     slow, quick = {}, {}
-    for entry in models(options.work):
+    for entry in models(os.path.abspath(options.work)):
         entry, size = shape(entry)
         if size is None or size[2] == 0:
             continue
