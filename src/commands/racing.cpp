@@ -177,7 +177,7 @@ int race_solve(int racers) {
     racer *winner = nullptr;
     {
         solve_interrupts interrupts(caller);  // Ctrl-C stops every racer
-        while (!winner) {
+        for (unsigned round = 0; !winner; ++round) {
             for (int k = 0; k < field.count && !winner; ++k) {
                 racer &r = field.racers[k];
                 if (r.examined || !r.done.load(std::memory_order_acquire)) continue;
@@ -187,7 +187,7 @@ int race_solve(int racers) {
             }
             if (winner) break;
             if (interrupts.poll()) field.flags.stop.store(true, std::memory_order_relaxed);
-            pause_briefly();
+            pause_briefly(round);
         }
         field.flags.stop.store(true, std::memory_order_relaxed);
         for (int k = 0; k < field.count; ++k) field.racers[k].thread.join();

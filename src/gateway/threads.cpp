@@ -1,6 +1,10 @@
 #include "threads.h"
 
 #include <new>
+
+namespace {
+constexpr unsigned yielding_rounds = 200;
+}
 #include <exception>
 
 #if defined(_WIN32)
@@ -40,7 +44,12 @@ int core_count() {
     return count > 0 ? count : 1;
 }
 
-void pause_briefly() { Sleep(1); }
+void pause_briefly(unsigned round) {
+    if (round < yielding_rounds)
+        SwitchToThread();
+    else
+        Sleep(1);
+}
 #else
 #include <sched.h>
 #include <time.h>
@@ -65,7 +74,11 @@ int core_count() {
     return count > 0 ? count : 1;
 }
 
-void pause_briefly() {
+void pause_briefly(unsigned round) {
+    if (round < yielding_rounds) {
+        sched_yield();
+        return;
+    }
     timespec moment{0, 500000};
     nanosleep(&moment, nullptr);
 }
