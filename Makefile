@@ -67,8 +67,8 @@ test-asan: deps
 
 # The races under ThreadSanitizer: it sees the plug-in's threads and what
 # they hand over, not lp_solve's own accesses (its archive is not
-# instrumented; helgrind, make helgrind-race, sees those). Not part of
-# check: the interrupt tests' signal handling is beyond what it supports.
+# instrumented; helgrind, make helgrind-race, sees those), so it stays out
+# of check.
 TSAN_BUILD ?= build-tsan
 test-tsan: deps
 	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_TSAN=ON >/dev/null
