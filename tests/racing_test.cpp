@@ -77,6 +77,13 @@ protected:
         ok({"delete_lp", plain});
         ok({"delete_lp", raced});
     }
+    // The same numbers to 1e-9 relative: a racer with other scaling reaches
+    // the same basis, its values rounded otherwise.
+    static void expect_same_values(const reals_t &got, const reals_t &want) {
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < got.size(); ++i)
+            EXPECT_NEAR(got[i], want[i], 1e-9 * std::max(1.0, std::fabs(want[i]))) << "element " << i;
+    }
     int thread_count() {
         int count = 0;
         for ([[maybe_unused]] auto &task : std::filesystem::directory_iterator("/proc/self/task")) ++count;
@@ -157,13 +164,19 @@ TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
                              "get_scaling", "get_improve", "get_verbose", "get_timeout"};
     for (const char *getter : getters) {
         SCOPED_TRACE(getter);
-        EXPECT_EQ(reals({getter, raced}), reals({getter, plain}));
+        expect_same_values(reals({getter, raced}), reals({getter, plain}));
     }
     call_result p = ok({"get_solution", plain}, 4), r = ok({"get_solution", raced}, 4);
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(r[k].reals(), p[k].reals()) << "result " << k;
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        expect_same_values(r[k].reals(), p[k].reals());
+    }
     for (const char *sensitivity : {"get_sensitivity_obj", "get_sensitivity_rhs"}) {
         call_result ps = ok({sensitivity, plain}, 4), rs = ok({sensitivity, raced}, 4);
-        for (int k = 0; k < 4; ++k) EXPECT_EQ(rs[k].reals(), ps[k].reals()) << sensitivity << " result " << k;
+        for (int k = 0; k < 4; ++k) {
+            SCOPED_TRACE(std::string(sensitivity) + " result " + std::to_string(k));
+            expect_same_values(rs[k].reals(), ps[k].reals());
+        }
     }
     EXPECT_EQ(ok({"get_statustext", raced, 0})[0].text(), "OPTIMAL solution");
     EXPECT_EQ(ok({"get_col_name", raced, 2})[0].text(), "y");
