@@ -206,16 +206,28 @@ TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
 }
 
 // lp_solve crashes in the sensitivity analysis of a solve aborted right
-// after its relaxation; losers are aborted at any moment, and asked for
-// sensitivity here the race crashed within a few hundred rounds.
+// after its relaxation, asked for (PRESOLVE_SENSDUALS) or made by its report
+// (verbosity 5); losers are aborted at any moment, and so the race crashed
+// within a few hundred rounds. The winner keeps the caller's settings.
 TEST_F(racing, stopped_racers_skip_the_sensitivity_analysis_and_the_winner_keeps_it) {
-    double h = product_mix();
-    ok({"set_int", h, reals_t{0, 0}});
-    ok({"set_presolve", h, 1048576 + 524288});  // PRESOLVE_SENSDUALS | PRESOLVE_DUALS
-    for (int round = 0; round < 300; ++round) ASSERT_EQ(real({"solve", h, 8}), 0);
-    EXPECT_EQ(real({"get_presolve", h}), 1048576 + 524288);
-    call_result ranges = ok({"get_sensitivity_rhs", h}, 3);
-    EXPECT_EQ(ranges[0].reals(), (reals_t{0, 1.5, 1, 0, 0}));
+    struct setting {
+        const char *name;
+        double value;
+    };
+    for (setting s : {setting{"set_presolve", 1048576 + 524288}, setting{"set_verbose", 5}}) {
+        SCOPED_TRACE(s.name);
+        double h = product_mix();
+        ok({s.name, h, s.value});
+        for (int round = 0; round < 300; ++round) {
+            ASSERT_EQ(real({"solve", h, 10}), 0);
+            host.take_printed();
+        }
+        EXPECT_EQ(real({std::string("get") + (s.name + 3), h}), s.value);
+        call_result ranges = ok({"get_sensitivity_rhs", h}, 3);
+        if (s.value != 5) {
+            EXPECT_EQ(ranges[0].reals(), (reals_t{0, 1.5, 1, 0, 0}));
+        }
+    }
 }
 
 TEST_F(racing, below_two_racers_is_a_plain_solve) {

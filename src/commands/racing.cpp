@@ -62,9 +62,11 @@ struct racer {
     solver_thread thread;
 };
 
+// A stopped racer's settings need not come back: a loser is deleted, and
+// the winner takes the caller's.
 int SOLVER_CALLBACK racer_stopped(lprec *lp, void *me) {
     if (!static_cast<racer *>(me)->race->stop.load(std::memory_order_relaxed)) return FALSE;
-    skip_sensitivity_analysis(lp);
+    prepare_to_stop(lp);
     return TRUE;
 }
 

@@ -149,6 +149,19 @@ void end_solver_text();
 void close_solver_streams();  // at unload
 
 // ---- the user's interrupt
+// lp_solve 5.5.2.5 crashes in the sensitivity analysis of a solve its abort
+// callback stopped right after the relaxation, the analysis it makes for
+// PRESOLVE_SENSDUALS and the one its report makes from verbosity 5 up: an
+// abort callback calls this on the model before it answers stop. It takes
+// PRESOLVE_SENSDUALS off and the verbosity down to 4, and says what it
+// changed, for the caller to put back.
+struct stopped_solve_changes {
+    bool sensitivity = false;
+    int verbosity = -1;  // the one before, when it was lowered
+};
+stopped_solve_changes prepare_to_stop(lprec *lp);
+void undo_stop_changes(lprec *lp, const stopped_solve_changes &changes);
+
 // While one lives, an interrupt (Ctrl-C) stops lp_solve's solve of lp, which
 // then answers its user-abort code, instead of stopping the host; the entry
 // hands the interrupt on to the host once the call has ended.
@@ -171,15 +184,12 @@ private:
     unsigned polls_ = 0;
     bool handler_tried_ = false;
     bool installed_ = false;
-    bool sensitivity_skipped_ = false;
+    stopped_solve_changes stop_changes_;
+    bool stopping_ = false;
 #if !defined(_WIN32)
     struct sigaction previous_ {};
     sigset_t previous_mask_{};
 #endif
 };
-// lp_solve 5.5.2.5 crashes in the sensitivity analysis (PRESOLVE_SENSDUALS)
-// of a solve its abort callback stopped right after the relaxation: an
-// abort callback calls this on the model before it answers stop.
-void skip_sensitivity_analysis(lprec *lp);
 void forget_interrupt();   // at the start of a call
 void hand_on_interrupt();  // at its very end

@@ -42,16 +42,30 @@ void on_interrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
-void skip_sensitivity_analysis(lprec *lp) {
-    set_presolve(lp, get_presolve(lp) & ~PRESOLVE_SENSDUALS, get_presolveloops(lp));
+stopped_solve_changes prepare_to_stop(lprec *lp) {
+    stopped_solve_changes changes;
+    if (is_presolve(lp, PRESOLVE_SENSDUALS)) {
+        set_presolve(lp, get_presolve(lp) & ~PRESOLVE_SENSDUALS, get_presolveloops(lp));
+        changes.sensitivity = true;
+    }
+    if (get_verbose(lp) > NORMAL) {
+        changes.verbosity = get_verbose(lp);
+        set_verbose(lp, NORMAL);
+    }
+    return changes;
+}
+
+void undo_stop_changes(lprec *lp, const stopped_solve_changes &changes) {
+    if (changes.sensitivity) set_presolve(lp, get_presolve(lp) | PRESOLVE_SENSDUALS, get_presolveloops(lp));
+    if (changes.verbosity >= 0) set_verbose(lp, changes.verbosity);
 }
 
 int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *lp, void *solve) {
     auto *self = static_cast<solve_interrupts *>(solve);
     if (!self->poll()) return FALSE;
-    if (is_presolve(lp, PRESOLVE_SENSDUALS)) {
-        skip_sensitivity_analysis(lp);
-        self->sensitivity_skipped_ = true;
+    if (!self->stopping_) {
+        self->stop_changes_ = prepare_to_stop(lp);
+        self->stopping_ = true;
     }
     return TRUE;
 }
@@ -95,7 +109,7 @@ void solve_interrupts::install() {
 
 solve_interrupts::~solve_interrupts() {
     put_abortfunc(lp_, nullptr, nullptr);
-    if (sensitivity_skipped_) set_presolve(lp_, get_presolve(lp_) | PRESOLVE_SENSDUALS, get_presolveloops(lp_));
+    undo_stop_changes(lp_, stop_changes_);
     if (!installed_) return;
 #if defined(_WIN32)
     SetConsoleCtrlHandler(on_console_control, FALSE);
