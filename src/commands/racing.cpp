@@ -116,7 +116,7 @@ bool is_trusted(lprec *caller, racer &r, bool callers_settings) {
     return get_ptr_primal_solution(r.lp, &values) && point_is_feasible(caller, values, trusted_threshold);
 }
 
-// The winner in the caller's place: the caller's settings, callbacks and
+// The winner in the caller's place: the caller's settings, log callback and
 // output stream; the caller's model goes, with the winner's stream.
 void crown(lprec *caller, racer &winner) {
     lprec *lp = winner.lp;
@@ -125,9 +125,6 @@ void crown(lprec *caller, racer &winner) {
     set_verbose(lp, get_verbose(caller));
     put_abortfunc(lp, nullptr, nullptr);
     put_logfunc(lp, caller->writelog, caller->loghandle);
-    put_msgfunc(lp, caller->usermessage, caller->msghandle, caller->msgmask);
-    put_bb_nodefunc(lp, caller->bb_usenode, caller->bb_nodehandle);
-    put_bb_branchfunc(lp, caller->bb_usebranch, caller->bb_branchhandle);
     std::swap(lp->outstream, caller->outstream);
     std::swap(lp->streamowned, caller->streamowned);
     winner.lp = nullptr;

@@ -16,10 +16,10 @@ int racer_count(int32_t requested);
 // returns the winner's outcome code. Racer 1 runs the caller's settings and
 // is trusted whatever it answers; another racer wins with a solution that
 // checks feasible against the model. Afterwards the current handle holds the
-// winner, with the caller's settings, callbacks and output stream, in place
+// winner, with the caller's settings, log callback and output stream, in place
 // of the caller's model. Models are made, copied and deleted on the calling
-// thread; the racers never touch the host, and only the winner's log is
-// printed, once the race is over.
+// thread; the racers never touch the host. Racer 1 alone reports, and its
+// log is printed once the race is over, when it won.
 int race_solve(int racers);
 
 // Whether values (lp_solve's layout: [1..Nrows] the rows, the columns after
