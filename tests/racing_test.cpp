@@ -101,6 +101,7 @@ TEST_F(racing, public_mips_answer_the_plain_solve_s_status_and_objective) {
 }
 
 TEST_F(racing, special_ordered_sets_semicontinuous_columns_ranges_and_equalities_hold) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);  // a racer's point is held to the model's sets
     // min -x1 - 2x2 - 3x3 - x4 + s over a range row, an equality, a set of
     // type 2 over x1..x3 and a semi-continuous s (0 or in [2, 5]) that the
     // equality needs: each part changes the optimum when it is dropped.
