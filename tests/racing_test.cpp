@@ -26,6 +26,10 @@ std::string file_text(const std::string &name) {
 
 class racing : public plugin_test {
 protected:
+    // A race reads the model itself: its sets, to check a point, and its
+    // output stream, which the winner takes over.
+    void SetUp() override { SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux); }
+
     // max 3x + 5y, x <= 4, 2y <= 12, 3x + 2y <= 18, x and y integer: the
     // integer optimum is the relaxation's unique vertex x = 2, y = 6 (36),
     // nondegenerate, so every racer ends at the same basis, duals 0, 1.5, 1.
@@ -101,7 +105,6 @@ TEST_F(racing, public_mips_answer_the_plain_solve_s_status_and_objective) {
 }
 
 TEST_F(racing, special_ordered_sets_semicontinuous_columns_ranges_and_equalities_hold) {
-    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);  // a racer's point is held to the model's sets
     // min -x1 - 2x2 - 3x3 - x4 + s over a range row, an equality, a set of
     // type 2 over x1..x3 and a semi-continuous s (0 or in [2, 5]) that the
     // equality needs: each part changes the optimum when it is dropped.
@@ -190,15 +193,11 @@ TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
     ok({"set_outputfile", plain, ""});
     ok({"set_outputfile", raced, ""});
     // What was printed after the race (racer 1's log before it, when it won).
-    // The test bridge's lp_solve keeps a model's stream where Linux lays it
-    // out, not where the plug-in takes it over on Windows.
-#if !defined(_WIN32)
     std::string printed = file_text(raced_out), expected = file_text(plain_out);
     std::size_t values_at = expected.find("\nActual values of the variables:");
     ASSERT_NE(values_at, std::string::npos) << expected;
     ASSERT_GE(printed.size(), expected.size() - values_at);
     EXPECT_EQ(printed.substr(printed.size() - (expected.size() - values_at)), expected.substr(values_at));
-#endif
     // The model itself is the caller's: written alike.
     std::string plain_lp = temp_file("race_plain.lp"), raced_lp = temp_file("race_raced.lp");
     ok({"write_lp", plain, plain_lp});
