@@ -9,7 +9,7 @@ WINE_BUILD ?= build-wine
 DEB_BUILD ?= build-deb
 
 .PHONY: all deps build docs architecture demo test test-asan memcheck bench python-package test-python bench-python bench-batch \
-  bench-defaults test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
+  bench-defaults bench-race test-tsan helgrind-race test32 dll test-windows octave octave-pkg test-octave bench-octave fuzz-build fuzz fuzz-ci \
   deb test-install check clean
 
 all: build
@@ -65,6 +65,22 @@ test-asan: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:suppressions=$(abspath tests/fuzz/asan.supp) \
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+# The races under ThreadSanitizer: it sees the plug-in's threads and what
+# they hand over, not lp_solve's own accesses (its archive is not
+# instrumented; helgrind, make helgrind-race, sees those), so it stays out
+# of check.
+TSAN_BUILD ?= build-tsan
+test-tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_TSAN=ON >/dev/null
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target kestrix_tests
+	TSAN_OPTIONS=halt_on_error=1 $(TSAN_BUILD)/kestrix_tests --gtest_filter='racing.*'
+
+# solve(h, racers) on every public model under helgrind, which sees inside
+# lp_solve: every report but the race's atomic flags fails the run.
+helgrind-race: build
+	@scripts/install-deps valgrind glpk-utils
+	scripts/helgrind-race $(BUILD)
 
 # The suite under valgrind's memcheck, its test suites side by side: errors
 # and definite leaks fail the run. The suppressions name faults inside
@@ -169,6 +185,13 @@ bench-batch: python-package
 bench-defaults: python-package
 	@scripts/install-deps glpk-utils
 	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/solve_defaults.py) models --jobs 4
+
+# solve(h, racers) against a plain solve, at every core, 2 and 4 racers, with
+# SciPy's milp (HiGHS) beside them, on the public MIPs that lp_solve solves in
+# 0.5-20 s and on those under 0.1 s (about 10 minutes).
+bench-race: python-package
+	@scripts/install-deps glpk-utils
+	cd $(PY_WORK) && $(PY_VENV)/bin/python $(abspath python/benchmarks/race_solve.py) models
 
 # The whole suite in a 32-bit build, the host's own layout (4-byte pointers),
 # against lp_solve's i386 archive kept inside the build tree.

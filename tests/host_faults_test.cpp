@@ -57,6 +57,12 @@ TEST_F(host_faults, every_command_survives_a_fault_at_every_service_call) {
             }
             for (int n = 1; n <= clean.prints; ++n) {
                 run faulted = run_once(s, 0, n, verbose);
+                if (faulted.prints < n) {
+                    // A race prints racer 1's report only when racer 1 won:
+                    // this run printed less, and the fault never struck.
+                    EXPECT_TRUE(faulted.result.ok()) << describe(s) << " print " << n;
+                    continue;
+                }
                 EXPECT_EQ(faulted.result.error_name, "host") << describe(s) << " print " << n;
                 EXPECT_EQ(faulted.result.error, "interrupted") << describe(s) << " print " << n;
                 EXPECT_TRUE(faulted.handles.ok()) << describe(s) << " print " << n;

@@ -565,7 +565,8 @@ TEST_F(solving, wrong_arguments_end_the_call_with_their_message) {
         std::string message;
     };
     const bad_call calls[] = {
-        {{"solve", h, 1}, "solve requires 1 argument."},
+        {{"solve", h, 1, 1}, "solve requires 1 argument."},
+        {{"solve", h, "four"}, "Expecting a scalar argument."},
         {{"get_solution", h, 1}, "get_solution requires 1 argument."},
         {{"get_variables", h, 1}, "get_variables requires 1 argument."},
         {{"get_reduced_costs", h, 1}, "get_reduced_costs requires 1 argument."},

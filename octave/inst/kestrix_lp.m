@@ -43,6 +43,10 @@
 ##                        with -wpar (kestrix('write_params', h, file)
 ##                        too): its settings are read first (read_params),
 ##                        PARAM's own fields after them
+##              racers    copies solved at once on threads, each with other
+##                        branching and pricing settings, the first trusted
+##                        answer winning: -1 or "auto" one on every core; 0
+##                        or 1 (the default) a plain solve
 ##              keep      true: the model is kept after the solve, its handle
 ##                        in EXTRA.handle, for changing and solving again with
 ##                        kestrix(); delete it with kestrix('delete_lp', h)
@@ -184,6 +188,7 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
     error ("kestrix_lp: PARAM must be a structure");
   endif
   semicont = semicontinuous (param, n);
+  racers = racer_count (param);
 
   h = kestrix ("make_lp", m, n);
   keep = isfield (param, "keep") && param.keep;
@@ -243,10 +248,10 @@ function [xopt, fmin, errnum, extra] = kestrix_lp (c, A, b, lb, ub, ctype, varty
 
     watching = isfield (param, "progress") && param.progress;
     if (watching)
-      [lines, lp_status, time] = watched_solve (h);
+      [lines, lp_status, time] = watched_solve (h, racers);
     else
       started = tic ();
-      lp_status = kestrix ("solve", h);
+      lp_status = kestrix ("solve", h, racers);
       time = toc (started);
     endif
     [ending, solved] = outcome (lp_status);
@@ -339,7 +344,7 @@ endfunction
 ## The solve with put_msgfunc's lines for the first, better and equal
 ## solutions and the LP's optimum, shown as they come and read back from a
 ## diary of the solve; a diary the caller keeps gets them too and goes on.
-function [lines, lp_status, time] = watched_solve (h)
+function [lines, lp_status, time] = watched_solve (h, racers)
   events = 16 + 128 + 256 + 512;  # MSG_LPOPTIMAL, MSG_MILPFEASIBLE, MSG_MILPEQUAL, MSG_MILPBETTER
   [was_on, own_diary] = diary ();
   capture = tempname ();
@@ -347,7 +352,7 @@ function [lines, lp_status, time] = watched_solve (h)
   unwind_protect
     diary (capture);
     started = tic ();
-    lp_status = kestrix ("solve", h);
+    lp_status = kestrix ("solve", h, racers);
     time = toc (started);
   unwind_protect_cleanup
     diary off;
@@ -460,10 +465,24 @@ endfunction
 
 ## PARAM's settings as {name, value} pairs in lp_solve's names: glpk()'s own
 ## fields translated, the others checked against lp_solve's settings.
+## PARAM.racers as solve's racer count: "auto" is -1, one on every core.
+function racers = racer_count (param)
+  racers = 0;
+  if (! isfield (param, "racers"))
+    return;
+  endif
+  racers = param.racers;
+  if (strcmp (racers, "auto"))
+    racers = -1;
+  elseif (! (isreal (racers) && isscalar (racers) && racers == fix (racers) && racers >= -1))
+    error ("kestrix_lp: PARAM.racers must be \"auto\", -1 or a number of racers from 0");
+  endif
+endfunction
+
 function settings = param_settings (param)
   ignored = {"scale", "dual", "price", "itlim", "outfrq", "branch", "btrack", "lpsolver", ...
              "rtest", "outdly", "save", "tolbnd", "toldj", "tolpiv", "objll", "objul", "tolobj"};
-  own = {"keep", "sos", "semicont", "sensitivity", "progress", "params"};
+  own = {"keep", "sos", "semicont", "sensitivity", "progress", "params", "racers"};
   settings = {};
   names = fieldnames (param);
   known = kestrix_lp_settings ();

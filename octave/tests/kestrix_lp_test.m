@@ -73,13 +73,16 @@ function test_against_glpk()
       [gA, gb, gctype, to_ours] = glpk_rows{:};
     end
     [gx, gf, gerr, gextra] = glpk(c, gA, gb, lb, ub, gctype, vartype, sense, own);
-    for form = {'dense', 'sparse'}
+    for form = {'dense', 'sparse', 'raced'}
       label = [name ', ' form{1} ' A'];
       A_in = A;
+      param = struct();
       if (strcmp(form{1}, 'sparse'))
         A_in = sparse(A);
+      elseif (strcmp(form{1}, 'raced'))
+        param.racers = 4;
       end
-      [x, f, errnum, extra] = kestrix_lp(c, A_in, b, lb, ub, ctype, vartype, sense);
+      [x, f, errnum, extra] = kestrix_lp(c, A_in, b, lb, ub, ctype, vartype, sense, param);
       if (errnum != gerr || extra.status != gextra.status)
         error('test:differ', '%s: kestrix_lp ends with ERRNUM %d, status %d (lp_solve''s %d, %s), glpk() %d, %d', ...
               label, errnum, extra.status, extra.lp_status, extra.lp_statustext, gerr, gextra.status);
@@ -306,6 +309,10 @@ function test_refused()
     {c, A, 1, [], [], 'U', 'CC', 1, struct('obj_fn', [1 1])}, ...
       'kestrix_lp: PARAM.obj_fn is neither an lp_solve setting nor a field of glpk()''s PARAM'
     {c, A, 1, [], [], 'U', 'CC', 1, struct('msglev', 4)}, 'kestrix_lp: PARAM.msglev must be 0, 1, 2 or 3'
+    {c, A, 1, [], [], 'U', 'CC', 1, struct('racers', -2)}, ...
+      'kestrix_lp: PARAM.racers must be "auto", -1 or a number of racers from 0'
+    {c, A, 1, [], [], 'U', 'CC', 1, struct('racers', 'all')}, ...
+      'kestrix_lp: PARAM.racers must be "auto", -1 or a number of racers from 0'
     {c, A, 1, [], [], 'U', 'CC', 1, struct('semicont', 3)}, ...
       'kestrix_lp: PARAM.semicont must be a logical vector of 2 or column numbers from 1 to 2'
     {c, A, 1, [], [], 'U', 'CC', 1, struct('sos', 1)}, ...

@@ -7,7 +7,7 @@ import os
 from . import _call, _progress, _reference
 from ._call import KestrixError, call
 from ._result import result_of
-from ._values import compressed_columns, is_sequence, is_sparse, sparse_row
+from ._values import compressed_columns, is_sequence, is_sparse, racers as racer_count, sparse_row
 
 # lp_solve's CRITICAL verbosity: a model made here reports errors only.
 QUIET = 1
@@ -235,9 +235,19 @@ class Model:
         returns, for every row and column of the model."""
         return result_of(self)
 
-    def solve(self, *args, nout=1, progress=False):
+    def solve(self, *args, racers=None, nout=1, progress=False):
+        """m.solve(racers=None, progress=False): lp_solve's solve. racers=N
+        solves N copies at once on threads, each with other branching and
+        pricing settings, the first with the model's own; the first answer
+        that can be trusted is the model's, as if a plain solve had found it.
+        racers='auto' is one racer on every core; None, 0 and 1 a plain solve.
+        progress=True shows a live line on a terminal and keeps the
+        improvements in m.progress."""
         self.solves += 1  # before: an interrupted solve changes the model too
         self.progress = None
+        count = racer_count(racers)
+        if count:
+            args = (*args, count)
         if not progress:
             return call("solve", self.handle, *args, nout=nout)
         with _progress.watching(self.handle) as events:

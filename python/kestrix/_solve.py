@@ -11,17 +11,18 @@ from . import _reference
 from ._call import call
 from ._model import Model
 from ._result import INFINITY, result_of
-from ._values import compressed_columns, is_sequence, is_sparse, timeout
+from ._values import compressed_columns, is_sequence, is_sparse, racers as racer_count, timeout
 
 # SciPy's integrality codes: 0 continuous, 1 integer, 2 semi-continuous, 3 semi-integer.
 _INTEGRALITY = (0, 1, 2, 3)
 
 
 def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integrality=None,
-          sos=None, semicontinuous=None, sense="min", options=None, time_limit=None, progress=False):
+          sos=None, semicontinuous=None, sense="min", options=None, time_limit=None, progress=False,
+          racers=None):
     """solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *,
           integrality=None, sos=None, semicontinuous=None, sense='min',
-          options=None, time_limit=None, progress=False)
+          options=None, time_limit=None, progress=False, racers=None)
 
     Minimises c @ x subject to A_ub @ x <= b_ub, A_eq @ x == b_eq and the
     bounds, as scipy.optimize.linprog and milp take them, and returns a
@@ -51,6 +52,9 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
     time_limit     seconds, rounded up to whole seconds (lp_solve's timeout)
     progress       True: a live line on a terminal (incumbent, bound, gap,
                    nodes, time) and the improvements in res.progress
+    racers         copies solved at once on threads, each with other
+                   branching and pricing settings, the first trusted answer
+                   winning (Model.solve); 'auto': one on every core
 
     Variables are numbered from 0 here, as in x; the Model's commands number
     rows and columns as lp_solve does, from 1.
@@ -70,6 +74,7 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
     if sense not in ("min", "max"):
         raise ValueError(f"sense: 'min' or 'max', not {sense!r}")
     settings = _options(options)
+    racer_count(racers)  # refused before the model is made
     if time_limit is not None:
         settings.append(("timeout", (timeout(time_limit, "time_limit"),)))
 
@@ -103,7 +108,7 @@ def solve(c, A_ub=None, b_ub=None, A_eq=None, b_eq=None, bounds=None, *, integra
         result = result_of(model, code=2, ub=ub, eq=eq)
         result.message = "a variable's lower bound is above its upper bound: infeasible"
         return result
-    result = result_of(model, code=model.solve(progress=progress), ub=ub, eq=eq)
+    result = result_of(model, code=model.solve(racers=racers, progress=progress), ub=ub, eq=eq)
     if result.reduced_costs is not None and (model.rows, model.columns) == (m, n):  # nothing presolved away
         _sound_reduced_costs(result.reduced_costs, result.duals, c, lower, upper, ub, eq)
     return result

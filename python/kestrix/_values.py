@@ -196,6 +196,18 @@ def timeout(seconds, argument):
     return math.ceil(seconds)
 
 
+def racers(count, argument="racers"):
+    """solve's racer count for racers=count: 'auto' is one on every core
+    (-1); None, 0 and 1 a plain solve."""
+    if count is None:
+        return 0
+    if count == "auto":
+        return -1
+    if isinstance(count, bool) or not isinstance(count, int) or count < 0:
+        raise ValueError(f"{argument}: 'auto' or a number of racers from 0, not {count!r}")
+    return count
+
+
 def sparse_row(row, argument):
     """The values and columns (from 1) of a scipy.sparse matrix of one row."""
     if row.shape[0] != 1:

@@ -395,12 +395,38 @@ def test_options_reach_every_model(tmp_path):
         batch.solve_files([], options={"nonsense": 1})
 
 
+def test_racers_reach_every_model_and_share_the_cores(tmp_path, monkeypatch):
+    # A knapsack: the best load is the first two items, 23.
+    (tmp_path / "k.lp").write_text("max: 10a + 13b + 7c + 8d;\nc1: 3a + 4b + 2c + 3d <= 7;\n"
+                                   "a <= 1; b <= 1; c <= 1; d <= 1;\nint a, b, c, d;\n")
+    built = lambda _: dict(c=[-10, -13, -7, -8], A_ub=[[3, 4, 2, 3]], b_ub=[7], bounds=(0, 1), integrality=1)
+    for racers in (2, "auto"):
+        from_file = batch.solve_files([tmp_path / "k.lp"] * 3, racers=racers)
+        from_build = batch.map_models(built, range(3), racers=racers, processes=2)
+        assert [(r.status, r.objective) for r in from_file] == [("optimal", 23)] * 3
+        assert [(r.status, r.objective) for r in from_build] == [("optimal", -23)] * 3
+    # On 8 cores: workers x racers within them unless processes= says otherwise.
+    class Sized(Exception):
+        pass
+
+    def pool(size):
+        raise Sized(size)
+
+    monkeypatch.setattr(batch, "ProcessPool", pool)
+    monkeypatch.setattr(os, "sched_getaffinity", lambda pid: set(range(8)))
+    for racers, processes, size in ((4, None, 2), (3, None, 2), (None, None, 8), (4, 5, 5), ("auto", None, 8)):
+        with pytest.raises(Sized) as sized:
+            batch.solve_files(["x.lp"] * 10, racers=racers, processes=processes)
+        assert sized.value.args == (size,)
+
+
 @pytest.mark.parametrize("call, message", [
     (lambda: batch.solve_files("a.lp"), "paths: a list of items, not one str"),
     (lambda: batch.solve_files([], processes=0), "processes: a number of processes from 1, not 0"),
     (lambda: batch.solve_files([], time_limit=0), "time_limit: a number of seconds above 0, not 0"),
     (lambda: batch.solve_files([], time_limit=float("inf")), "time_limit: a finite number of seconds, not inf"),
     (lambda: batch.map_models(None, []), "build: a function of one parameter set, not NoneType"),
+    (lambda: batch.solve_files([], racers=-1), "racers: 'auto' or a number of racers from 0, not -1"),
     (lambda: batch.ModelText(b"", "xli"), "format: 'lp', 'mps' or 'freemps', not 'xli'"),
 ])
 def test_bad_arguments_are_refused_before_any_work(call, message):

@@ -260,6 +260,9 @@ def test_each_answer_of_solve_takes_its_status_and_a_solution_only_where_lp_solv
     (dict(c=[1, 1], options=[("epsint", 1)]), TypeError, "options: a dict of lp_solve settings, not a list"),
     (dict(c=[1, 1], time_limit=0), ValueError, "time_limit: a number of seconds above 0, not 0"),
     (dict(c=[1, 1], time_limit=float("inf")), ValueError, "time_limit: a finite number of seconds, not inf"),
+    (dict(c=[1, 1], racers=-1), ValueError, "racers: 'auto' or a number of racers from 0, not -1"),
+    (dict(c=[1, 1], racers="all"), ValueError, "racers: 'auto' or a number of racers from 0, not 'all'"),
+    (dict(c=[1, 1], racers=2.0), ValueError, "racers: 'auto' or a number of racers from 0, not 2.0"),
 ])
 def test_what_solve_refuses_itself_names_the_argument(problem, error, message):
     with pytest.raises(error) as caught:
@@ -281,3 +284,17 @@ def test_an_unknown_setting_is_named_and_the_plugins_refusals_come_through():
     assert "obj_fn" not in kestrix.settings() and {"epsint", "scaling", "presolve", "bb_rule"} <= kestrix.settings()
     with pytest.raises(kestrix.KestrixError, match="^set_epsint requires 2 arguments.$"):
         kestrix.solve([1], options={"epsint": (1, 2)})
+
+
+# A knapsack whose optimum needs branch and bound: values 10, 13, 7, 8,
+# weights 3, 4, 2, 3, capacity 7; the best load is the first two, 23.
+@pytest.mark.parametrize("racers", [None, 0, 1, 2, 4, "auto"])
+def test_a_race_answers_the_plain_solve_s_optimum_with_every_result(racers):
+    problem = dict(c=[-10, -13, -7, -8], A_ub=[[3, 4, 2, 3]], b_ub=[7], bounds=(0, 1), integrality=1)
+    plain = kestrix.solve(**problem)
+    r = kestrix.solve(**problem, racers=racers)
+    assert (r.status, r.fun) == (0, -23)
+    np.testing.assert_array_equal(r.x, plain.x)
+    np.testing.assert_array_equal(r.x, [1, 1, 0, 0])
+    assert r.model.get_bb_rule() == plain.model.get_bb_rule()
+    assert r.model.solve(racers=racers) == 0 and r.model.objective == -23

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "../convert/vectors.h"
+#include "racing.h"
 
 namespace {
 
@@ -101,6 +102,8 @@ bool sets_hold(lprec *lp, const double *columns, double threshold) {
     return true;
 }
 
+}  // namespace
+
 // lp_solve 5.5.2.5's is_feasible cannot be called: it frees a work vector
 // that the model's pool still owns (the pool hands it out again and delete_lp
 // frees it twice), and it holds values[1..Ncolumns], the rows' places, against
@@ -125,8 +128,6 @@ unsigned char point_is_feasible(lprec *lp, const double *values, double threshol
     return sets_hold(lp, columns, threshold);
 }
 
-}  // namespace
-
 namespace {
 
 // The objective of the running solve's root relaxation, the bound of its
@@ -147,6 +148,16 @@ void solve_command() {
         solve_interrupts interrupts(current_lp);
         code = checked_solve(current_lp);
     }
+    *result = code;
+    if (!is_silent(code) && get_verbose(current_lp) > 3) print_message("%s", outcome_text(code));
+}
+
+// solve(h, racers): below 2 racers, a plain solve.
+void solve_race_command() {
+    int racers = racer_count(get_int_arg(2));
+    if (racers < 2) return solve_command();
+    double *result = create_scalar_result();
+    int code = race_solve(racers);
     *result = code;
     if (!is_silent(code) && get_verbose(current_lp) > 3) print_message("%s", outcome_text(code));
 }

@@ -67,6 +67,7 @@ void indexed_answer_command() {
 
 // ---- the commands no template covers
 void solve_command();
+void solve_race_command();
 void get_solution_command();
 void get_sensitivity_obj_command();
 void get_sensitivity_rhs_command();

@@ -558,7 +558,9 @@ const command_entry command_table[] = {
 
     // ---- solving and results
     {"solve", with_handle, solving, "solve", "Solves the model; at verbosity 4 and up, an outcome other than a solution prints its message.",
-     {{solve_command, {}, {{"result", integer, "1x1", "lp_solve's outcome", solve_outcomes, solve_endings}}}}, {"h"}},
+     {{solve_race_command, {{"racers", integer, "copies solved at once on threads, each with other settings, the first trusted answer winning: -1 one a core, below 2 a plain solve"}},
+       {{"result", integer, "1x1", "the winner's outcome", solve_outcomes, solve_endings}}},
+      {solve_command, {}, {{"result", integer, "1x1", "lp_solve's outcome", solve_outcomes, solve_endings}}}}, {"h, 2", "h"}},
     {"get_solution", with_handle, solving, "get_objective, get_variables, get_ptr_dual_solution",
      "The objective value, the variables and the rows' duals of the last solve.",
      {{get_solution_command, {},

@@ -151,10 +151,27 @@ void print_solver_text();
 void discard_solver_text();
 // Between these the solver's standard streams belong to the current call.
 void begin_solver_text();
+// lp's log written on another thread and handed over, as lp_solve would
+// have written it on this one: to the host, and to lp's output file when it
+// has one.
+void print_solver_log(lprec *lp, const char *text);
 void end_solver_text();
 void close_solver_streams();  // at unload
 
 // ---- the user's interrupt
+// lp_solve 5.5.2.5 crashes in the sensitivity analysis of a solve its abort
+// callback stopped right after the relaxation, the analysis it makes for
+// PRESOLVE_SENSDUALS and the one its report makes from verbosity 5 up: an
+// abort callback calls this on the model before it answers stop. It takes
+// PRESOLVE_SENSDUALS off and the verbosity down to 4, and says what it
+// changed, for the caller to put back.
+struct stopped_solve_changes {
+    bool sensitivity = false;
+    int verbosity = -1;  // the one before, when it was lowered
+};
+stopped_solve_changes prepare_to_stop(lprec *lp);
+void undo_stop_changes(lprec *lp, const stopped_solve_changes &changes);
+
 // While one lives, an interrupt (Ctrl-C) stops lp_solve's solve of lp, which
 // then answers its user-abort code, instead of stopping the host; the entry
 // hands the interrupt on to the host once the call has ended.
@@ -164,6 +181,9 @@ public:
     ~solve_interrupts();
     solve_interrupts(const solve_interrupts &) = delete;
     solve_interrupts &operator=(const solve_interrupts &) = delete;
+    // Whether the user has interrupted, for a caller that polls on lp_solve's
+    // behalf (solves on other threads): lp_solve's own polls call it too.
+    bool poll();
 
 private:
     static int SOLVER_CALLBACK abort_requested(lprec *lp, void *solve);  // lp_solve's abort callback
@@ -174,6 +194,8 @@ private:
     unsigned polls_ = 0;
     bool handler_tried_ = false;
     bool installed_ = false;
+    stopped_solve_changes stop_changes_;
+    bool stopping_ = false;
 #if !defined(_WIN32)
     struct sigaction previous_ {};
     sigset_t previous_mask_{};

@@ -42,12 +42,39 @@ void on_interrupt(int) { interrupted.store(true, std::memory_order_relaxed); }
 
 }  // namespace
 
-int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *, void *solve) {
+stopped_solve_changes prepare_to_stop(lprec *lp) {
+    stopped_solve_changes changes;
+    if (is_presolve(lp, PRESOLVE_SENSDUALS)) {
+        set_presolve(lp, get_presolve(lp) & ~PRESOLVE_SENSDUALS, get_presolveloops(lp));
+        changes.sensitivity = true;
+    }
+    if (get_verbose(lp) > NORMAL) {
+        changes.verbosity = get_verbose(lp);
+        set_verbose(lp, NORMAL);
+    }
+    return changes;
+}
+
+void undo_stop_changes(lprec *lp, const stopped_solve_changes &changes) {
+    if (changes.sensitivity) set_presolve(lp, get_presolve(lp) | PRESOLVE_SENSDUALS, get_presolveloops(lp));
+    if (changes.verbosity >= 0) set_verbose(lp, changes.verbosity);
+}
+
+int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *lp, void *solve) {
     auto *self = static_cast<solve_interrupts *>(solve);
-    if (!self->handler_tried_ && self->polls_++ % polls_between_looks == 0 &&
-        std::chrono::steady_clock::now() - self->started_ >= handler_after)
-        self->install();
     print_solver_lines();  // lp_solve polls often while it solves: its text goes out as it comes
+    if (!self->poll()) return FALSE;
+    if (!self->stopping_) {
+        self->stop_changes_ = prepare_to_stop(lp);
+        self->stopping_ = true;
+    }
+    return TRUE;
+}
+
+bool solve_interrupts::poll() {
+    if (!handler_tried_ && polls_++ % polls_between_looks == 0 &&
+        std::chrono::steady_clock::now() - started_ >= handler_after)
+        install();
     return interrupted.load(std::memory_order_relaxed);
 }
 
@@ -83,6 +110,7 @@ void solve_interrupts::install() {
 
 solve_interrupts::~solve_interrupts() {
     put_abortfunc(lp_, nullptr, nullptr);
+    undo_stop_changes(lp_, stop_changes_);
     if (!installed_) return;
 #if defined(_WIN32)
     SetConsoleCtrlHandler(on_console_control, FALSE);

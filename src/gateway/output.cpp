@@ -209,6 +209,16 @@ void close_solver_streams() {
 // A model printing to its default stream shows its report there, which now
 // reaches the host: the log then only marks where a message ends. A model
 // printing to a file keeps its report there and shows it through the log.
+void print_solver_log(lprec *lp, const char *text) {
+#if !defined(_WIN32)  // lpsolve55.dll's streams are its C runtime's own
+    if (lp->outstream && !prints_to_solver_stdout(lp)) std::fputs(text, lp->outstream);
+#endif
+    if (to_host)
+        keep_message(text, std::strlen(text));
+    else if (prints_to_solver_stdout(lp))
+        std::fputs(text, stderr);
+}
+
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *, char *text) {
     if (!to_host) return;  // inside a command nothing would be printed
     print_solver_lines();

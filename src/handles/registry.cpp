@@ -67,6 +67,11 @@ void release_lp(int32_t handle) {
     lp_table[handle] = nullptr;
 }
 
+void replace_lp(int32_t handle, lprec *lp) {
+    delete_lp(lp_table[handle]);
+    lp_table[handle] = lp;
+}
+
 void release_all_models() {
     for (int32_t h = 0; h <= last_handle; ++h) release_lp(h);
     std::free(lp_table);

@@ -30,7 +30,7 @@ from .._call import KestrixError
 from .._model import Model
 from .._result import result_of
 from .._solve import _options, solve
-from .._values import _ENCODING, _ERRORS, timeout
+from .._values import _ENCODING, _ERRORS, racers as racer_count, timeout
 from .dask_cluster import DaskCluster
 from .process_pool import ProcessPool
 
@@ -106,10 +106,11 @@ def model_text(model, format="lp"):
     return ModelText(model.to_text(format).encode(_ENCODING, _ERRORS), format)
 
 
-def solve_files(paths, *, format=None, options=None, time_limit=None, client=None, processes=None,
-                progress=None, stream=False):
+def solve_files(paths, *, format=None, options=None, time_limit=None, racers=None, client=None,
+                processes=None, progress=None, stream=False):
     """solve_files(paths, *, format=None, options=None, time_limit=None,
-                client=None, processes=None, progress=None, stream=False)
+                racers=None, client=None, processes=None, progress=None,
+                stream=False)
 
     Reads and solves every model file of paths (a path, or a ModelText) and
     returns their ItemResults in the order of paths.
@@ -121,9 +122,12 @@ def solve_files(paths, *, format=None, options=None, time_limit=None, client=Non
     time_limit  seconds for each item: lp_solve's timeout (rounded up to whole
                 seconds) stops its solve; an item that has not answered 2 s
                 after it has its worker stopped ('time limit')
+    racers      each item raced by this many copies, as Model.solve(racers=)
+                takes it; 'auto' shares the cores among the workers
     client      a dask.distributed.Client: the items run on its cluster
     processes   without a client, the size of the local pool (default: the
-                processes this one may run on at once)
+                cores this process may run on, divided by racers, so that
+                workers x racers stays within them)
     progress    a progress bar on standard error (tqdm); by default when
                 standard error is a terminal
     stream      an iterator of the ItemResults as they finish, in place of
@@ -132,13 +136,14 @@ def solve_files(paths, *, format=None, options=None, time_limit=None, client=Non
     items = [path if isinstance(path, ModelText) else os.fspath(path) for path in _listed(paths, "paths")]
     settings = _settings(options, time_limit)
     tasks = [("file", item, format, settings) for item in items]
-    return _run(tasks, items, time_limit, client, processes, progress, stream)
+    return _run(tasks, items, time_limit, racers, client, processes, progress, stream)
 
 
-def map_models(build, params, *, options=None, time_limit=None, client=None, processes=None,
-               progress=None, stream=False):
+def map_models(build, params, *, options=None, time_limit=None, racers=None, client=None,
+               processes=None, progress=None, stream=False):
     """map_models(build, params, *, options=None, time_limit=None,
-               client=None, processes=None, progress=None, stream=False)
+               racers=None, client=None, processes=None, progress=None,
+               stream=False)
 
     Solves build(p) for every p of params, each in a worker, and returns
     their ItemResults in the order of params. build returns a kestrix.Model
@@ -152,7 +157,7 @@ def map_models(build, params, *, options=None, time_limit=None, client=None, pro
     items = _listed(params, "params")
     settings = _settings(options, time_limit)
     tasks = [("build", (build, p), None, settings) for p in items]
-    return _run(tasks, items, time_limit, client, processes, progress, stream)
+    return _run(tasks, items, time_limit, racers, client, processes, progress, stream)
 
 
 def _listed(values, name):
@@ -172,14 +177,14 @@ def _settings(options, time_limit):
 
 def run_task(task):
     """Runs one task in this process: the answer's fields, as a dict."""
-    kind, payload, format, settings = task
+    kind, payload, format, settings, racers = task
     start = time.perf_counter()
     try:
         if kind == "file":
-            answer = _solve_file(payload, format, settings)
+            answer = _solve_file(payload, format, settings, racers)
         else:
             build, parameters = payload
-            answer = _solve_built(build(parameters), settings)
+            answer = _solve_built(build(parameters), settings, racers)
     except (Exception, SystemExit, KeyboardInterrupt) as error:  # the item's own: a file, the build function
         answer = error_answer(error)
     answer["wall_time"] = time.perf_counter() - start
@@ -193,7 +198,7 @@ def error_answer(error):
     return dict(status="error", message=f"{type(error).__name__}: {text}" if text else type(error).__name__)
 
 
-def _solve_file(item, format, settings):
+def _solve_file(item, format, settings, racers):
     if isinstance(item, ModelText):
         model = Model.from_text(item.data.decode(_ENCODING, _ERRORS), item.format)
     else:
@@ -201,21 +206,23 @@ def _solve_file(item, format, settings):
             model = Model.read(item, format)
         except KestrixError as error:
             raise KestrixError(f"{item}: {error}") from None
-    return _solve_model(model, settings)
+    return _solve_model(model, settings, racers)
 
 
-def _solve_built(built, settings):
+def _solve_built(built, settings, racers):
     if isinstance(built, Model):
-        return _solve_model(built, settings)
+        return _solve_model(built, settings, racers)
     if isinstance(built, dict):
-        return _answer(solve(**_with_settings(dict(built), settings)))
+        return _answer(solve(**_with_settings(dict(built), settings, racers)))
     if isinstance(built, tuple):
-        return _answer(solve(*built, **_with_settings({}, settings)))
+        return _answer(solve(*built, **_with_settings({}, settings, racers)))
     raise TypeError(f"build returned a {type(built).__name__}: a kestrix.Model, a dict of kestrix.solve's "
                     "arguments or a tuple of them is needed")
 
 
-def _with_settings(arguments, settings):
+def _with_settings(arguments, settings, racers):
+    if racers:
+        arguments.setdefault("racers", racers)
     options = dict(arguments.get("options") or {})
     for name, values in settings:
         options[name] = values
@@ -224,11 +231,11 @@ def _with_settings(arguments, settings):
     return arguments
 
 
-def _solve_model(model, settings):
+def _solve_model(model, settings, racers):
     with model:
         for name, values in settings:
             model.call("set_" + name, *values)
-        return _answer(result_of(model, model.solve()))
+        return _answer(result_of(model, model.solve(racers=racers)))
 
 
 def _answer(result):
@@ -251,17 +258,23 @@ def worker_name():
 
 # ---- in the caller
 
-def _run(tasks, items, time_limit, client, processes, progress, stream):
+def _run(tasks, items, time_limit, racers, client, processes, progress, stream):
+    count = racer_count(racers)
     if client is None:
+        cores = len(os.sched_getaffinity(0))
         if processes is None:
-            processes = len(os.sched_getaffinity(0))
+            processes = max(1, cores // count) if count > 1 else cores
         if isinstance(processes, bool) or not isinstance(processes, int) or processes < 1:
             raise ValueError(f"processes: a number of processes from 1, not {processes!r}")
-        engine = ProcessPool(min(processes, max(len(tasks), 1)))
+        processes = min(processes, max(len(tasks), 1))
+        if count == -1:  # 'auto': the cores shared among the workers
+            count = max(1, cores // processes)
+        engine = ProcessPool(processes)
     else:
         if processes is not None:
             raise ValueError("processes: the cluster of client= decides its workers")
         engine = DaskCluster(client, run_task)
+    tasks = [(*task, "auto" if count == -1 else count) for task in tasks]  # -1: on a cluster, each worker's cores
     kill_after = None if time_limit is None else math.ceil(time_limit) + GRACE
     finished = _finished(engine, tasks, items, kill_after, _bar(progress, len(tasks)))
     if stream:

@@ -1,0 +1,27 @@
+// A model solved by several copies at once, each with other settings: the
+// first answer that can be trusted is the model's.
+#pragma once
+
+#include <cstdint>
+
+struct _lprec;
+typedef struct _lprec lprec;
+
+// How many racers a call asking for `requested` gets: -1 is one on every
+// core; never more than the portfolio holds. Below 2 the model is solved
+// plainly.
+int racer_count(int32_t requested);
+
+// Solves the current model by `racers` copies on threads of their own and
+// returns the winner's outcome code. Racer 1 runs the caller's settings and
+// is trusted whatever it answers; another racer wins with a solution that
+// checks feasible against the model. Afterwards the current handle holds the
+// winner, with the caller's settings, log callback and output stream, in place
+// of the caller's model. Models are made, copied and deleted on the calling
+// thread; the racers never touch the host. Racer 1 alone reports, and its
+// log is printed once the race is over, when it won.
+int race_solve(int racers);
+
+// Whether values (lp_solve's layout: [1..Nrows] the rows, the columns after
+// them) is a feasible point of lp, give or take threshold.
+unsigned char point_is_feasible(lprec *lp, const double *values, double threshold);
