@@ -37,12 +37,13 @@ _SENSES = {constants.LpConstraintLE: 1, constants.LpConstraintGE: -1, constants.
 
 class KESTRIX(pulp.LpSolver):
     """KESTRIX(mip=True, msg=True, timeLimit=None, gapRel=None, gapAbs=None,
-    options=None)
+    racers=None, options=None)
 
     lp_solve through the kestrix plug-in, in memory. msg=False keeps
     lp_solve quiet; timeLimit is seconds (lp_solve counts whole seconds);
     gapRel and gapAbs are lp_solve's relative and absolute MIP gaps;
-    mip=False solves the linear relaxation; options are lp_solve settings by
+    mip=False solves the linear relaxation; racers=N (or 'auto') races N
+    copies of a MIP on threads, as kestrix.solve does; options are lp_solve settings by
     name, as kestrix.solve takes them ({'bb_floorfirst': 0, ...}). After a
     solve, solver.result is the kestrix.SolveResult, its model the
     kestrix.Model solved.
@@ -50,9 +51,10 @@ class KESTRIX(pulp.LpSolver):
 
     name = "KESTRIX"
 
-    def __init__(self, mip=True, msg=True, timeLimit=None, gapRel=None, gapAbs=None, options=None,
-                 **kwargs):
+    def __init__(self, mip=True, msg=True, timeLimit=None, gapRel=None, gapAbs=None, racers=None,
+                 options=None, **kwargs):
         super().__init__(mip=mip, msg=msg, timeLimit=timeLimit, gapRel=gapRel, gapAbs=gapAbs, **kwargs)
+        self.racers = racers
         self.options = dict(options or {})
         self.result = None
 
@@ -64,6 +66,7 @@ class KESTRIX(pulp.LpSolver):
         other.timeLimit = self.timeLimit
         other.optionsDict = dict(self.optionsDict)
         other.options = dict(self.options)
+        other.racers = self.racers
         return other
 
     def actualSolve(self, lp, **kwargs):
@@ -123,7 +126,7 @@ class KESTRIX(pulp.LpSolver):
                     b_eq=eq.rhs or None,
                     bounds=bounds, integrality=integer, sos=sets or None,
                     sense="max" if lp.sense == constants.LpMaximize else "min",
-                    options=options or None, time_limit=self.timeLimit)
+                    options=options or None, time_limit=self.timeLimit, racers=self.racers)
 
     @staticmethod
     def _status(res):

@@ -164,6 +164,14 @@ def test_the_problem_goes_in_memory_and_its_options_reach_lp_solve(monkeypatch, 
     assert kestrix.call("get_bb_floorfirst", h) == 1
 
 
+def test_racers_answer_what_a_plain_solve_answers():
+    plain, raced = mip(), mip()
+    plain.solve(KESTRIX(msg=False))
+    assert raced.solve(KESTRIX(msg=False, racers=2)) == constants.LpStatusOptimal
+    assert pulp.value(raced.objective) == pulp.value(plain.objective)
+    assert [v.varValue for v in raced.variables()] == [v.varValue for v in plain.variables()]
+
+
 def test_mip_false_solves_the_relaxation():
     prob = mip()
     prob.solve(KESTRIX(msg=False, mip=False))
