@@ -95,11 +95,15 @@ protected:
     }
 };
 
+// Under valgrind, which runs the racers one after another, the smaller
+// models with two racers: the normal and sanitizer builds run them all.
 TEST_F(racing, public_mips_answer_the_plain_solve_s_status_and_objective) {
+    const bool slow = under_valgrind();
     for (const char *name : {"p0033", "p0201", "lseu", "exmip1", "scOneInt"}) {
+        if (slow && (name == std::string("p0201") || name == std::string("lseu"))) continue;
         SCOPED_TRACE(name);
         std::string file = coin + name + ".mps";
-        for (int racers : {2, 4, -1})
+        for (int racers : slow ? std::vector<int>{2} : std::vector<int>{2, 4, -1})
             expect_race_answers_as_plain([&] { return real({"read_mps", file, 1}); }, racers);
     }
 }
@@ -338,7 +342,8 @@ TEST_F(racing, ctrl_c_stops_every_racer_and_then_reaches_the_host) {
 
 TEST_F(racing, a_thousand_races_leave_no_thread_behind) {
     int before = thread_count();
-    for (int i = 0; i < 1000; ++i) {
+    const int races = under_valgrind() ? 50 : 1000;  // valgrind checks each race's memory, slowly
+    for (int i = 0; i < races; ++i) {
         double h = product_mix();
         ASSERT_EQ(real({"solve", h, 3}), 0);
         ASSERT_EQ(real({"get_objective", h}), 36);

@@ -119,6 +119,13 @@ inline std::string in_child(unsigned seconds, const std::function<std::string()>
 }
 #endif
 
+// Whether the suite runs under valgrind, which runs threads one at a time and
+// every instruction some fifty times slower.
+inline bool under_valgrind() {
+    const char *preload = std::getenv("LD_PRELOAD");
+    return preload && std::string(preload).find("vgpreload") != std::string::npos;
+}
+
 // Whether the suite runs under a tool that an address-space limit breaks.
 inline bool under_sanitizer_or_valgrind() {
 #if defined(__SANITIZE_ADDRESS__)
