@@ -19,18 +19,18 @@ try:
 except ImportError:  # SciPy is optional: the rows then go in dense
     csr_array = None
 
-# lp_solve's answer of solve -> PuLP's status and solution status.
-_SUBOPTIMAL, _TIMEOUT, _PRESOLVED, _PROCBREAK, _FEASFOUND = 1, 7, 9, 11, 12
+# kestrix.solve's status (how the command table classes lp_solve's answer:
+# 0 optimal, 1 stopped, 2 infeasible, 3 unbounded, 4 failed) -> PuLP's
+# status and solution status. Stopped with an incumbent answers as CBC does
+# at a time limit with a solution: "Optimal", integer-feasible.
 _STATUS = {
     0: (constants.LpStatusOptimal, constants.LpSolutionOptimal),
-    _PRESOLVED: (constants.LpStatusOptimal, constants.LpSolutionOptimal),
+    1: (constants.LpStatusNotSolved, constants.LpSolutionNoSolutionFound),
     2: (constants.LpStatusInfeasible, constants.LpSolutionInfeasible),
     3: (constants.LpStatusUnbounded, constants.LpSolutionUnbounded),
 }
-# Stopped at a limit or a break with an incumbent: as CBC answers a time
-# limit with a solution, "Optimal" with an integer-feasible solution.
 _STOPPED_WITH_INCUMBENT = (constants.LpStatusOptimal, constants.LpSolutionIntegerFeasible)
-_STOPPED = (constants.LpStatusNotSolved, constants.LpSolutionNoSolutionFound)
+_FAILED = (constants.LpStatusUndefined, constants.LpSolutionNoSolutionFound)
 
 _SENSES = {constants.LpConstraintLE: 1, constants.LpConstraintGE: -1, constants.LpConstraintEQ: 0}
 
@@ -130,16 +130,9 @@ class KESTRIX(pulp.LpSolver):
 
     @staticmethod
     def _status(res):
-        code = res.lp_status
-        if res.status == 3:  # kestrix.solve's unbounded, also where lp_solve said OPTIMAL at infinity
-            return constants.LpStatusUnbounded, constants.LpSolutionUnbounded
-        if code in _STATUS:
-            return _STATUS[code]
-        if res.x is not None and code in (_SUBOPTIMAL, _PROCBREAK, _FEASFOUND):
+        if res.status == 1 and res.x is not None:
             return _STOPPED_WITH_INCUMBENT
-        if code in (_SUBOPTIMAL, _TIMEOUT, 6, _PROCBREAK, _FEASFOUND):
-            return _STOPPED
-        return constants.LpStatusUndefined, constants.LpSolutionNoSolutionFound
+        return _STATUS.get(res.status, _FAILED)
 
     @staticmethod
     def _by_row(ub_values, eq_values, constraints):
