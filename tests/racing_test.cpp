@@ -1,6 +1,9 @@
-// solve(h, racers): copies raced on threads answer what a plain solve
-// answers, leave the caller's model holding the winner's solution, stop
-// on Ctrl-C and at the timeout, and leave no thread behind.
+// solve(h, racers): the caller's solve, joined by copies raced on threads,
+// answers what a plain solve answers, leaves the caller's model holding the
+// winner's solution, stops on Ctrl-C and at the timeout, and leaves no
+// thread behind. A solve that ends within its first moments runs alone.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -44,6 +47,45 @@ protected:
         ok({"set_col_name", h, 1, "x"});
         ok({"set_col_name", h, 2, "y"});
         return h;
+    }
+    // max c'x, Ax <= b over n integer columns, A dense random digits, built
+    // round a random integer point x* with every row tight there and c = A'y
+    // for random y > 0: x* is the relaxation's unique, nondegenerate vertex,
+    // so every racer ends at the same basis, duals y. Its solve takes long
+    // enough (tens of milliseconds at n = 140) for the copies to join.
+    struct vertex_model {
+        double h;
+        reals_t x, y;
+    };
+    // extra columns follow the n, in no row yet, with no cost.
+    vertex_model tight_vertex(int n, int extra = 0) {
+        uint32_t seed = 7;
+        auto next = [&](uint32_t below) {
+            seed = seed * 1103515245u + 12345u;
+            return static_cast<double>((seed >> 16) % below);
+        };
+        vertex_model m{make_model(0, n + extra), reals_t(n), reals_t(n)};
+        std::vector<reals_t> rows(n, reals_t(n));
+        for (double &xj : m.x) xj = 1 + next(5);  // every column basic, above its bound
+        for (double &yi : m.y) yi = 1 + next(9);
+        for (reals_t &row : rows)
+            for (double &a : row) a = next(10);
+        reals_t c(n + extra, 0.0);
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j) c[j] += rows[i][j] * m.y[i];
+        ok({"set_obj_fn", m.h, c});
+        ok({"set_maxim", m.h});
+        for (const reals_t &row : rows) {
+            double b = 0;
+            for (int j = 0; j < n; ++j) b += row[j] * m.x[j];
+            reals_t whole = row;
+            whole.resize(n + extra, 0.0);
+            ok({"add_constraint", m.h, whole, LE, b});
+        }
+        reals_t integer(n, 1.0);
+        integer.resize(n + extra, 0.0);
+        ok({"set_int", m.h, integer});
+        return m;
     }
     // A market split (see interrupts_test): branch and bound searches it for
     // minutes without finding a solution.
@@ -109,21 +151,34 @@ TEST_F(racing, public_mips_answer_the_plain_solve_s_status_and_objective) {
 }
 
 TEST_F(racing, special_ordered_sets_semicontinuous_columns_ranges_and_equalities_hold) {
-    // min -x1 - 2x2 - 3x3 - x4 + s over a range row, an equality, a set of
-    // type 2 over x1..x3 and a semi-continuous s (0 or in [2, 5]) that the
-    // equality needs: each part changes the optimum when it is dropped.
+    // Beside a tight vertex, which keeps the racers busy until the copies
+    // join: max x1 + 2x2 + 3x3 + x4 - s over a range row, an equality, a set
+    // of type 2 over x1..x3 and a semi-continuous s (0 or in [2, 5]) that
+    // the equality needs: each part changes the optimum when it is dropped.
+    const int n = under_valgrind() ? 40 : 140;
+    double vertex_objective = 0;
     auto model = [&] {
-        double h = make_model(0, 5);
-        ok({"set_obj_fn", h, reals_t{-1, -2, -3, -1, 1}});
-        ok({"add_constraint", h, reals_t{1, 1, 1, 1, 0}, LE, 4});
-        ok({"set_rh_range", h, 1, 3});  // 1 <= row 1 <= 4
-        ok({"add_constraint", h, reals_t{0, 0, 0, 1, -1}, EQ, -2});
-        for (int j = 1; j <= 4; ++j) ok({"set_upbo", h, j, 3});
-        ok({"set_int", h, reals_t{1, 1, 1, 1, 0}});
-        ok({"add_SOS", h, "s", 2, 1, reals_t{1, 2, 3}, reals_t{1, 2, 3}});
-        ok({"set_semicont", h, 5, 1});
-        ok({"set_lowbo", h, 5, 2});
-        ok({"set_upbo", h, 5, 5});
+        vertex_model m = tight_vertex(n, 5);
+        double h = m.h;
+        auto block = [&](reals_t tail) {
+            reals_t whole(n, 0.0);
+            whole.insert(whole.end(), tail.begin(), tail.end());
+            return whole;
+        };
+        reals_t c = reals({"get_row", h, 0});
+        vertex_objective = 0;
+        for (int j = 0; j < n; ++j) vertex_objective += c[j] * m.x[j];
+        reals_t tail_cost{1, 2, 3, 1, -1};
+        for (int k = 0; k < 5; ++k) ok({"set_obj", h, n + 1 + k, tail_cost[k]});
+        ok({"add_constraint", h, block({1, 1, 1, 1, 0}), LE, 4});
+        ok({"set_rh_range", h, n + 1, 3});  // 1 <= the row <= 4
+        ok({"add_constraint", h, block({0, 0, 0, 1, -1}), EQ, -2});
+        for (int j = 1; j <= 4; ++j) ok({"set_upbo", h, n + j, 3});
+        for (int j = 1; j <= 4; ++j) ok({"set_int", h, n + j, 1});
+        ok({"add_SOS", h, "s", 2, 1, reals_t{double(n + 1), double(n + 2), double(n + 3)}, reals_t{1, 2, 3}});
+        ok({"set_semicont", h, n + 5, 1});
+        ok({"set_lowbo", h, n + 5, 2});
+        ok({"set_upbo", h, n + 5, 5});
         return h;
     };
     for (int racers : {2, 4, 10}) expect_race_answers_as_plain(model, racers);
@@ -131,9 +186,9 @@ TEST_F(racing, special_ordered_sets_semicontinuous_columns_ranges_and_equalities
     EXPECT_EQ(real({"solve", h, 4}), 0);
     reals_t x = reals({"get_variables", h});
     reals_t optimum{0, 1, 3, 0, 2};
-    ASSERT_EQ(x.size(), optimum.size());
-    for (std::size_t j = 0; j < x.size(); ++j) EXPECT_NEAR(x[j], optimum[j], 1e-9) << "column " << j + 1;
-    EXPECT_NEAR(real({"get_objective", h}), -9, 1e-9);
+    ASSERT_EQ(x.size(), static_cast<std::size_t>(n) + optimum.size());
+    for (std::size_t j = 0; j < optimum.size(); ++j) EXPECT_NEAR(x[n + j], optimum[j], 1e-9) << "column " << n + j + 1;
+    EXPECT_NEAR(real({"get_objective", h}), vertex_objective + 9, 1e-9 * vertex_objective);
 }
 
 TEST_F(racing, infeasible_and_unbounded_answers_come_from_the_caller_s_settings) {
@@ -157,15 +212,20 @@ TEST_F(racing, infeasible_and_unbounded_answers_come_from_the_caller_s_settings)
 }
 
 TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
-    double plain = product_mix();
-    double raced = product_mix();
+    const int n = under_valgrind() ? 60 : 140;
+    double plain = tight_vertex(n).h;
+    double raced = tight_vertex(n).h;
     std::string plain_out = temp_file("race_plain_print.txt"), raced_out = temp_file("race_raced_print.txt");
-    ok({"set_outputfile", plain, plain_out});
-    ok({"set_outputfile", raced, raced_out});
-    ok({"set_bb_rule", raced, 4});
-    ok({"set_bb_rule", plain, 4});
+    // The caller's pricing (PRICER_FIRSTINDEX) is slow here: a copy with
+    // another wins, and the model must still answer as the caller's.
+    for (double h : {plain, raced}) {
+        ok({"set_outputfile", h, h == plain ? plain_out : raced_out});
+        ok({"set_pivoting", h, 0});
+        ok({"set_bb_rule", h, 4});
+        ok({"set_col_name", h, 2, "y"});
+    }
     EXPECT_EQ(real({"solve", plain}), 0);
-    EXPECT_EQ(real({"solve", raced, 4}), 0);
+    EXPECT_EQ(real({"solve", raced, 10}), 0);
     const char *getters[] = {"get_objective", "get_variables", "get_constraints", "get_primal_solution",
                              "get_dual_solution", "get_status", "get_solutioncount", "get_Nrows",
                              "get_Ncolumns", "get_bb_rule", "get_bb_floorfirst", "get_pivoting",
@@ -190,13 +250,12 @@ TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
     EXPECT_EQ(ok({"get_col_name", raced, 2})[0].text(), "y");
     EXPECT_GT(real({"get_total_iter", raced}), 0);
     // The caller's output file stays the model's.
-    ok({"print_solution", plain, 1});
-    ok({"print_duals", plain});
-    ok({"print_solution", raced, 1});
-    ok({"print_duals", raced});
-    ok({"set_outputfile", plain, ""});
-    ok({"set_outputfile", raced, ""});
-    // What was printed after the race (racer 1's log before it, when it won).
+    for (double h : {plain, raced}) {
+        ok({"print_solution", h, 1});
+        ok({"print_duals", h});
+        ok({"set_outputfile", h, ""});
+    }
+    // What was printed after the race.
     std::string printed = file_text(raced_out), expected = file_text(plain_out);
     std::size_t values_at = expected.find("\nActual values of the variables:");
     ASSERT_NE(values_at, std::string::npos) << expected;
@@ -208,9 +267,11 @@ TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
     ok({"write_lp", raced, raced_lp});
     EXPECT_EQ(file_text(raced_lp), file_text(plain_lp));
     // And it solves again, raced or not.
+    double objective = real({"get_objective", plain});
     EXPECT_EQ(real({"solve", raced}), 0);
+    ok({"default_basis", raced});
     EXPECT_EQ(real({"solve", raced, 3}), 0);
-    EXPECT_EQ(real({"get_objective", raced}), 36);
+    EXPECT_NEAR(real({"get_objective", raced}), objective, 1e-9 * objective);
 }
 
 // lp_solve crashes in the sensitivity analysis of a solve aborted right
@@ -222,18 +283,22 @@ TEST_F(racing, stopped_racers_skip_the_sensitivity_analysis_and_the_winner_keeps
         const char *name;
         double value;
     };
+    const bool slow = under_valgrind();
     for (setting s : {setting{"set_presolve", 1048576 + 524288}, setting{"set_verbose", 5}}) {
         SCOPED_TRACE(s.name);
-        double h = product_mix();
-        ok({s.name, h, s.value});
-        for (int round = 0; round < 300; ++round) {
-            ASSERT_EQ(real({"solve", h, 10}), 0);
+        vertex_model m = tight_vertex(slow ? 40 : 140);
+        ok({s.name, m.h, s.value});
+        for (int round = 0; round < (slow ? 3 : 60); ++round) {
+            ok({"default_basis", m.h});  // each solve from the start, long enough for the copies
+            ASSERT_EQ(real({"solve", m.h, 10}), 0);
             host.take_printed();
         }
-        EXPECT_EQ(real({std::string("get") + (s.name + 3), h}), s.value);
-        call_result ranges = ok({"get_sensitivity_rhs", h}, 3);
+        EXPECT_EQ(real({std::string("get") + (s.name + 3), m.h}), s.value);
+        call_result ranges = ok({"get_sensitivity_rhs", m.h}, 3);
         if (s.value != 5) {
-            EXPECT_EQ(ranges[0].reals(), (reals_t{0, 1.5, 1, 0, 0}));
+            reals_t duals = m.y;
+            duals.resize(2 * m.y.size(), 0.0);
+            expect_same_values(ranges[0].reals(), duals);
         }
     }
 }
@@ -342,13 +407,28 @@ TEST_F(racing, ctrl_c_stops_every_racer_and_then_reaches_the_host) {
 
 TEST_F(racing, a_thousand_races_leave_no_thread_behind) {
     int before = thread_count();
-    const int races = under_valgrind() ? 50 : 1000;  // valgrind checks each race's memory, slowly
-    for (int i = 0; i < races; ++i) {
-        double h = product_mix();
-        ASSERT_EQ(real({"solve", h, 3}), 0);
-        ASSERT_EQ(real({"get_objective", h}), 36);
-        ok({"delete_lp", h});
+    const bool slow = under_valgrind();  // valgrind checks each race's memory, slowly
+    vertex_model m = tight_vertex(slow ? 40 : 140);
+    double objective = 0;
+    // The copies join each race: the most threads seen at once while they run.
+    std::atomic<bool> racing{true};
+    std::atomic<int> most_threads{0};
+    std::thread watcher([&] {
+        while (racing.load()) {
+            most_threads.store(std::max(most_threads.load(), thread_count()));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    for (int i = 0; i < (slow ? 50 : 1000); ++i) {
+        ok({"default_basis", m.h});
+        ASSERT_EQ(real({"solve", m.h, 3}), 0);
+        if (i == 0) objective = real({"get_objective", m.h});
+        ASSERT_NEAR(real({"get_objective", m.h}), objective, 1e-9 * objective);
     }
+    racing.store(false);
+    watcher.join();
+    EXPECT_GE(most_threads.load(), before + 1 + 2);  // the watcher and two copies
+    ok({"delete_lp", m.h});
     EXPECT_EQ(thread_count(), before);
     EXPECT_EQ(ok({"print_handle"})[0].size(), 0u);
 }

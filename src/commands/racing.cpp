@@ -1,18 +1,20 @@
-// Racing: copies of the model solved on threads at once, each with another
-// branching, pricing, scaling or improvement setting; lp_solve keeps no
-// shared state between models once they are made.
+// Racing: the caller's own solve on this thread, joined by copies of the
+// model solved on threads at once, each with another branching, pricing,
+// scaling or improvement setting; lp_solve keeps no shared state between
+// models once they are made.
 #include "racing.h"
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <new>
-#include <string>
 
 #include <lpsolve/lp_lib.h>
 
 #include "../gateway/gateway.h"
 #include "../gateway/threads.h"
 #include "../handles/registry.h"
+#include "../lpsolve/lp_solve_compat.h"
 
 namespace {
 
@@ -47,7 +49,17 @@ void adopt_settings(lprec *to, lprec *from) {
 // A point a racer found is held to the model this strictly.
 constexpr double trusted_threshold = 1e-6;
 
-// ---- one racer
+// ---- the race's timing
+// Most MIPs lp_solve solves at once, where a race costs more than it saves
+// (a copy of a small model takes as long as its solve). The caller's solve
+// first runs alone; when it has not ended within alone_for, it is stopped
+// and run again as racer 1, whose copies join it after copies_join_after
+// (docs/performance.md gives the measurement).
+using race_clock = std::chrono::steady_clock;
+constexpr auto alone_for = std::chrono::microseconds(500);
+constexpr auto copies_join_after = std::chrono::milliseconds(10);
+
+// ---- one copy
 struct race_flags {
     std::atomic<bool> stop{false};
 };
@@ -55,7 +67,6 @@ struct race_flags {
 struct racer {
     lprec *lp = nullptr;  // its copy; null once it is the handle's model
     race_flags *race = nullptr;
-    std::string log;  // what its solve logged (racer 1 alone logs), printed when it wins
     int code = NOMEMORY;
     std::atomic<bool> done{false};
     bool examined = false;
@@ -70,16 +81,9 @@ int SOLVER_CALLBACK racer_stopped(lprec *lp, void *me) {
     return TRUE;
 }
 
-// A racer's log stays its own until the race is over: nothing on its thread
-// reaches the host or the shared streams.
-void SOLVER_CALLBACK keep_racer_log(lprec *, void *me, char *text) {
-    std::string &log = static_cast<racer *>(me)->log;
-    try {
-        log += text;
-        if (!log.empty() && log.back() != '\n') log += '\n';
-    } catch (const std::bad_alloc &) {
-    }
-}
+// A copy says nothing: nothing on its thread reaches the host or the shared
+// streams.
+void SOLVER_CALLBACK drop_racer_log(lprec *, void *, char *) {}
 
 void run_racer(void *me) {
     auto *r = static_cast<racer *>(me);
@@ -87,65 +91,134 @@ void run_racer(void *me) {
     r->done.store(true, std::memory_order_release);
 }
 
-// The copies are made before any racer starts, on this thread, with the
-// caller's basis; a copy's text goes to its log alone (set_outputfile with
-// an empty name writes nowhere). lp_solve formats its reports in a buffer
-// all models share: only racer 1 reports, at the caller's verbosity, the
-// others say nothing. copy_lp and the setters report at high verbosity: the
-// copy is made and changed silently.
-lprec *racing_copy(lprec *caller, racer &r, int variant, int *basis) {
-    int verbosity = get_verbose(caller);
-    set_verbose(caller, NEUTRAL);
-    lprec *copy = copy_lp(caller);
-    set_verbose(caller, verbosity);
+// A copy made silently (copy_lp and the setters report at high verbosity),
+// printing nowhere (set_outputfile with an empty name), from the caller's
+// basis, with its portfolio setting.
+lprec *racing_copy(lprec *source, racer &r, int variant, int *basis) {
+    lprec *copy = copy_lp(source);
     if (!copy) return nullptr;
     set_outputfile(copy, const_cast<char *>(""));
+    put_logfunc(copy, drop_racer_log, nullptr);
+    put_msgfunc(copy, nullptr, nullptr, 0);
     if (basis) set_basis(copy, basis, TRUE);
-    if (variant > 0) portfolio[variant - 1](copy);
-    put_logfunc(copy, keep_racer_log, &r);
+    portfolio[variant](copy);
     put_abortfunc(copy, racer_stopped, &r);
-    if (variant == 0) set_verbose(copy, verbosity);
     return copy;
 }
 
-bool is_trusted(lprec *caller, racer &r, bool callers_settings) {
-    if (callers_settings) return true;
+bool is_trusted(lprec *caller, racer &r) {
     if (r.code != OPTIMAL && r.code != SUBOPTIMAL) return false;
     if (get_Nrows(r.lp) != get_Nrows(caller) || get_Ncolumns(r.lp) != get_Ncolumns(caller)) return false;
     REAL *values = nullptr;
     return get_ptr_primal_solution(r.lp, &values) && point_is_feasible(caller, values, trusted_threshold);
 }
 
-// The winner in the caller's place: the caller's settings, log callback and
-// output stream; the caller's model goes, with the winner's stream.
-void crown(lprec *caller, racer &winner) {
-    lprec *lp = winner.lp;
+// A copy made silently: copy_lp reports at high verbosity.
+lprec *silent_copy(lprec *lp) {
+    int verbosity = get_verbose(lp);
+    set_verbose(lp, NEUTRAL);
+    lprec *copy = copy_lp(lp);
+    set_verbose(lp, verbosity);
+    return copy;
+}
+
+// lp in the caller's place under the handle: the caller's settings, log and
+// message callbacks and output stream; the caller's model goes, with lp's
+// stream.
+void take_callers_place(lprec *caller, lprec *lp) {
     set_verbose(lp, NEUTRAL);
     adopt_settings(lp, caller);
     set_verbose(lp, get_verbose(caller));
     put_abortfunc(lp, nullptr, nullptr);
     put_logfunc(lp, caller->writelog, caller->loghandle);
+    put_msgfunc(lp, caller->usermessage, caller->msghandle, caller->msgmask);
     std::swap(lp->outstream, caller->outstream);
     std::swap(lp->streamowned, caller->streamowned);
-    winner.lp = nullptr;
     replace_lp(current_handle, lp);
     current_lp = lp;
 }
 
-// Every racer stopped and joined, every copy still its own deleted, on this
-// thread, whichever way the call leaves.
+// The copies, made and started on this thread from racer 1's polls once
+// they are due; whichever way the call leaves, every racer is stopped and
+// joined, and every model still the race's own deleted, here.
 struct race_field {
+    lprec *caller;
+    lprec *source = nullptr;  // the caller's model as it was before racer 1 began
+    int *basis = nullptr;
+    race_clock::time_point copies_due;
     race_flags flags;
-    std::unique_ptr<racer[]> racers;
-    int count = 0;
+    std::unique_ptr<racer[]> copies;
+    int wanted = 0, count = 0;
+    bool started = false;
+    racer *winner = nullptr;
 
+    explicit race_field(lprec *caller_model) : caller(caller_model) {}
+    race_field(const race_field &) = delete;
+    race_field &operator=(const race_field &) = delete;
     ~race_field() {
         flags.stop.store(true, std::memory_order_relaxed);
-        for (int k = 0; k < count; ++k) racers[k].thread.join();
+        for (int k = 0; k < count; ++k) copies[k].thread.join();
         for (int k = 0; k < count; ++k)
-            if (racers[k].lp) delete_lp(racers[k].lp);
+            if (copies[k].lp) delete_lp(copies[k].lp);
+        if (source) delete_lp(source);
+    }
+
+    void start_copies() {
+        started = true;
+        for (; count < wanted; ++count) {
+            racer &r = copies[count];
+            r.race = &flags;
+            r.lp = racing_copy(source, r, count, basis);
+            if (!r.lp) break;
+        }
+        for (int k = 0; k < count; ++k)
+            if (!copies[k].thread.start(run_racer, &copies[k])) copies[k].done = true;
+    }
+
+    // Asked at racer 1's polls: true once a copy has a trusted answer.
+    static bool is_won(void *me) {
+        auto *field = static_cast<race_field *>(me);
+        if (!field->started && race_clock::now() >= field->copies_due) field->start_copies();
+        for (int k = 0; k < field->count && !field->winner; ++k) {
+            racer &r = field->copies[k];
+            if (r.examined || !r.done.load(std::memory_order_acquire)) continue;
+            r.examined = true;
+            r.thread.join();  // ends at once; and tools that do not see atomics see its end
+            if (is_trusted(field->caller, r)) field->winner = &r;
+        }
+        return field->winner != nullptr;
     }
 };
+
+// The caller's solve alone until its deadline: whether it ended, with its
+// outcome (a user's interrupt ends it too). Stopped, what it printed is
+// taken back.
+struct deadline {
+    race_clock::time_point at;
+    bool passed = false;
+
+    static bool is_passed(void *me) {
+        auto *d = static_cast<deadline *>(me);
+        d->passed = race_clock::now() >= d->at;
+        return d->passed;
+    }
+};
+
+bool solved_alone(lprec *caller, int &code) {
+    held_solver_text held;
+    deadline alone{race_clock::now() + alone_for};
+    {
+        solve_interrupts interrupts(caller, deadline::is_passed, &alone);
+        code = checked_solve(caller);
+    }
+    if (alone.passed) held.take_back();
+    return !alone.passed;
+}
+
+// What the caller's solve would print is taken back when it is run again:
+// only text kept for the host can be (a printed solution, a report in an
+// output file cannot).
+bool may_solve_alone(lprec *caller) { return !get_print_sol(caller) && solver_text_is_kept(caller); }
 
 }  // namespace
 
@@ -161,39 +234,34 @@ int race_solve(int racers) {
     int *basis = scratch_buffer<int>(static_cast<std::size_t>(size));
     if (!get_basis(caller, basis, TRUE)) basis = nullptr;
 
-    race_field field;
-    field.racers.reset(new racer[static_cast<std::size_t>(racers)]);
-    for (; field.count < racers; ++field.count) {
-        racer &r = field.racers[field.count];
-        r.race = &field.flags;
-        r.lp = racing_copy(caller, r, field.count, basis);
-        if (!r.lp) break;
-    }
-    if (field.count == 0) throw std::bad_alloc();
-    for (int k = 0; k < field.count; ++k)
-        if (!field.racers[k].thread.start(run_racer, &field.racers[k])) field.racers[k].done = true;
-
-    racer *winner = nullptr;
-    {
-        solve_interrupts interrupts(caller);  // Ctrl-C stops every racer
-        for (unsigned round = 0; !winner; ++round) {
-            for (int k = 0; k < field.count && !winner; ++k) {
-                racer &r = field.racers[k];
-                if (r.examined || !r.done.load(std::memory_order_acquire)) continue;
-                r.examined = true;
-                r.thread.join();  // ends at once; and tools that do not see atomics see its end
-                if (is_trusted(caller, r, k == 0)) winner = &r;
-            }
-            if (winner) break;
-            if (interrupts.poll()) field.flags.stop.store(true, std::memory_order_relaxed);
-            pause_briefly(round);
+    int code;
+    if (may_solve_alone(caller)) {
+        if (solved_alone(caller, code)) return code;
+        // Solved again, a stopped model takes another path than its first
+        // solve (lseu: 24 % more iterations); a copy takes none of the
+        // stopped solve's state, and so racer 1 is a copy in its place.
+        if (lprec *fresh = silent_copy(caller)) {
+            take_callers_place(caller, fresh);
+            caller = fresh;
+            if (basis) set_basis(caller, basis, TRUE);
         }
-        field.flags.stop.store(true, std::memory_order_relaxed);
-        for (int k = 0; k < field.count; ++k) field.racers[k].thread.join();
     }
 
-    int code = winner->code;
-    crown(caller, *winner);
-    if (!winner->log.empty()) print_solver_log(current_lp, winner->log.c_str());
-    return code;
+    race_field field(caller);
+    field.source = silent_copy(caller);
+    if (field.source) {
+        set_outputfile(field.source, const_cast<char *>(""));
+        field.basis = basis;
+        field.wanted = racers - 1;
+        field.copies.reset(new racer[static_cast<std::size_t>(field.wanted)]);
+    }
+    field.copies_due = race_clock::now() + copies_join_after;
+    {
+        solve_interrupts interrupts(caller, race_field::is_won, &field);  // Ctrl-C stops racer 1, and so the race
+        code = checked_solve(caller);
+    }
+    if (!field.winner) return code;
+    take_callers_place(caller, field.winner->lp);
+    field.winner->lp = nullptr;
+    return field.winner->code;
 }

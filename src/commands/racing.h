@@ -12,14 +12,15 @@ typedef struct _lprec lprec;
 // plainly.
 int racer_count(int32_t requested);
 
-// Solves the current model by `racers` copies on threads of their own and
-// returns the winner's outcome code. Racer 1 runs the caller's settings and
-// is trusted whatever it answers; another racer wins with a solution that
-// checks feasible against the model. Afterwards the current handle holds the
-// winner, with the caller's settings, log callback and output stream, in place
-// of the caller's model. Models are made, copied and deleted on the calling
-// thread; the racers never touch the host. Racer 1 alone reports, and its
-// log is printed once the race is over, when it won.
+// Solves the current model by `racers` racers and returns the winner's
+// outcome code. Racer 1 is the caller's own solve, on this thread, trusted
+// whatever it answers; a solve that ends within its first moments is the
+// answer alone. Copies with other settings join it on threads of their own
+// and win with a solution that checks feasible against the model; the
+// current handle then holds the winner, with the caller's settings,
+// callbacks and output stream, in place of the caller's model. Models are
+// made, copied and deleted on this thread; the copies never touch the host
+// and say nothing.
 int race_solve(int racers);
 
 // Whether values (lp_solve's layout: [1..Nrows] the rows, the columns after

@@ -151,11 +151,25 @@ void print_solver_text();
 void discard_solver_text();
 // Between these the solver's standard streams belong to the current call.
 void begin_solver_text();
-// lp's log written on another thread and handed over, as lp_solve would
-// have written it on this one: to the host, and to lp's output file when it
-// has one.
-void print_solver_log(lprec *lp, const char *text);
 void end_solver_text();
+// Whether all lp prints now is kept for the host, as text that can still be
+// taken back: it prints to its default stream during a call with a print
+// service.
+bool solver_text_is_kept(lprec *lp);
+// While one lives, lp_solve's lines stay kept even for a host that has them
+// as written; take_back drops what was kept since it began (a solve that is
+// run again).
+class held_solver_text {
+public:
+    held_solver_text();
+    ~held_solver_text();
+    held_solver_text(const held_solver_text &) = delete;
+    held_solver_text &operator=(const held_solver_text &) = delete;
+    void take_back();
+
+private:
+    std::size_t kept_before_;
+};
 void close_solver_streams();  // at unload
 
 // ---- the user's interrupt
@@ -177,7 +191,10 @@ void undo_stop_changes(lprec *lp, const stopped_solve_changes &changes);
 // hands the interrupt on to the host once the call has ended.
 class solve_interrupts {
 public:
-    explicit solve_interrupts(lprec *lp);
+    // also_stop, when given, is asked at each of lp_solve's polls as well:
+    // true stops the solve as an interrupt would, without being one.
+    using stop_check = bool (*)(void *context);
+    explicit solve_interrupts(lprec *lp, stop_check also_stop = nullptr, void *context = nullptr);
     ~solve_interrupts();
     solve_interrupts(const solve_interrupts &) = delete;
     solve_interrupts &operator=(const solve_interrupts &) = delete;
@@ -190,8 +207,11 @@ private:
     void install();  // the handler, once the solve has run for a while
 
     lprec *lp_;
+    stop_check also_stop_;
+    void *context_;
     std::chrono::steady_clock::time_point started_;
-    unsigned polls_ = 0;
+    unsigned polls_ = 0;         // of the interrupt
+    unsigned solver_polls_ = 0;  // lp_solve's of its abort callback
     bool handler_tried_ = false;
     bool installed_ = false;
     stopped_solve_changes stop_changes_;

@@ -28,6 +28,12 @@ static_assert(std::atomic<bool>::is_always_lock_free, "the handler only sets a l
 bool interrupt_to_hand_on = false;
 
 constexpr auto handler_after = std::chrono::milliseconds(10);
+
+// lp_solve 5.5.2.5 polls twice before its branch and bound begins, before and
+// after it prepares the model; a solve stopped at either leaves the model in
+// a state whose next solve crashes (every model, whatever its settings). A
+// stop waits for the third poll.
+constexpr unsigned polls_before_branch_and_bound = 2;
 constexpr unsigned polls_between_looks = 64;  // at the clock
 
 #if defined(_WIN32)
@@ -63,11 +69,11 @@ void undo_stop_changes(lprec *lp, const stopped_solve_changes &changes) {
 int SOLVER_CALLBACK solve_interrupts::abort_requested(lprec *lp, void *solve) {
     auto *self = static_cast<solve_interrupts *>(solve);
     print_solver_lines();  // lp_solve polls often while it solves: its text goes out as it comes
-    if (!self->poll()) return FALSE;
-    if (!self->stopping_) {
-        self->stop_changes_ = prepare_to_stop(lp);
-        self->stopping_ = true;
-    }
+    if (self->stopping_) return TRUE;
+    if (++self->solver_polls_ <= polls_before_branch_and_bound) return FALSE;
+    if (!self->poll() && !(self->also_stop_ && self->also_stop_(self->context_))) return FALSE;
+    self->stop_changes_ = prepare_to_stop(lp);
+    self->stopping_ = true;
     return TRUE;
 }
 
@@ -78,7 +84,8 @@ bool solve_interrupts::poll() {
     return interrupted.load(std::memory_order_relaxed);
 }
 
-solve_interrupts::solve_interrupts(lprec *lp) : lp_(lp), started_(std::chrono::steady_clock::now()) {
+solve_interrupts::solve_interrupts(lprec *lp, stop_check also_stop, void *context)
+    : lp_(lp), also_stop_(also_stop), context_(context), started_(std::chrono::steady_clock::now()) {
     interrupted.store(false, std::memory_order_relaxed);
     put_abortfunc(lp_, abort_requested, this);
 }

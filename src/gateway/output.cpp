@@ -55,6 +55,7 @@ namespace {
 std::pmr::string *pending = nullptr;
 bool to_host = false;            // the current call has a print service
 bool print_as_written = false;  // the host asked for lines as lp_solve writes them
+bool held = false;              // lines stay kept, to be taken back or printed
 
 void keep(const char *text, std::size_t size) {
     if (!pending) {
@@ -108,7 +109,7 @@ void keep_solver_line(const char *text) {
 }
 
 void print_solver_lines() {
-    if (!pending || !to_host || !print_as_written) return;
+    if (!pending || !to_host || !print_as_written || held) return;
     std::size_t last_line_end = pending->rfind('\n');
     if (last_line_end != std::string::npos) print_kept(last_line_end + 1);
 }
@@ -120,6 +121,17 @@ void print_solver_text() {
 }
 
 void discard_solver_text() { pending = nullptr; }
+
+held_solver_text::held_solver_text() : kept_before_(pending ? pending->size() : 0) { held = true; }
+
+held_solver_text::~held_solver_text() {
+    held = false;
+    print_solver_lines();
+}
+
+void held_solver_text::take_back() {
+    if (pending) pending->resize(kept_before_);
+}
 
 // ---- lp_solve's standard streams
 #if defined(_WIN32)
@@ -206,19 +218,11 @@ void close_solver_streams() {
 }
 #endif
 
+bool solver_text_is_kept(lprec *lp) { return to_host && prints_to_solver_stdout(lp); }
+
 // A model printing to its default stream shows its report there, which now
 // reaches the host: the log then only marks where a message ends. A model
 // printing to a file keeps its report there and shows it through the log.
-void print_solver_log(lprec *lp, const char *text) {
-#if !defined(_WIN32)  // lpsolve55.dll's streams are its C runtime's own
-    if (lp->outstream && !prints_to_solver_stdout(lp)) std::fputs(text, lp->outstream);
-#endif
-    if (to_host)
-        keep_message(text, std::strlen(text));
-    else if (prints_to_solver_stdout(lp))
-        std::fputs(text, stderr);
-}
-
 void SOLVER_CALLBACK log_to_host(lprec *lp, void *, char *text) {
     if (!to_host) return;  // inside a command nothing would be printed
     print_solver_lines();

@@ -1,11 +1,7 @@
 #include "threads.h"
 
-#include <new>
-
-namespace {
-constexpr unsigned yielding_rounds = 200;
-}
 #include <exception>
+#include <new>
 
 #if defined(_WIN32)
 namespace {
@@ -43,16 +39,8 @@ int core_count() {
     for (; process; process &= process - 1) ++count;
     return count > 0 ? count : 1;
 }
-
-void pause_briefly(unsigned round) {
-    if (round < yielding_rounds)
-        SwitchToThread();
-    else
-        Sleep(1);
-}
 #else
 #include <sched.h>
-#include <time.h>
 
 bool solver_thread::start(work run, void *argument) {
     try {
@@ -72,14 +60,5 @@ int core_count() {
     if (sched_getaffinity(0, sizeof cores, &cores) != 0) return 1;
     int count = CPU_COUNT(&cores);
     return count > 0 ? count : 1;
-}
-
-void pause_briefly(unsigned round) {
-    if (round < yielding_rounds) {
-        sched_yield();
-        return;
-    }
-    timespec moment{0, 500000};
-    nanosleep(&moment, nullptr);
 }
 #endif

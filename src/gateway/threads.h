@@ -31,7 +31,3 @@ private:
 
 // The cores this process may run on, at least 1.
 int core_count();
-// Gives up the calling thread's turn while it waits on other threads: at
-// first only its time slice, so that a wait for work of a millisecond costs
-// little more; from the 200th round on half a millisecond.
-void pause_briefly(unsigned round);
