@@ -509,6 +509,19 @@ TEST_F(building, compressed_columns_replace_every_column_and_keep_the_objective)
     EXPECT_EQ(reals({"get_obj_fn", 0}), (reals_t{1, 0, 2}));
 }
 
+// The hosts hand their own element types: floats, int32 rows and starts, or
+// row numbers as doubles, truncated toward zero. Rows out of order, and a
+// stored zero left out.
+TEST_F(building, compressed_columns_take_every_numeric_element_type) {
+    for (const value &rows : {value::int32s(1, 4, {2, 1, 0, 1}), value(reals_t{2.7, 1, 0.2, 1.9})}) {
+        make_model(3, 2);
+        EXPECT_EQ(real({"set_mat", 0, value::floats(1, 4, {6, 0, 2, 9}), rows, value::int32s(1, 3, {0, 3, 4}), 0}), 1);
+        EXPECT_EQ(reals({"get_mat", 0}), (reals_t{2, 0, 6, 0, 9, 0}));
+        EXPECT_EQ(real({"get_nonzeros", 0}), 3);
+        host.call({"delete_lp", 0});
+    }
+}
+
 TEST_F(building, compressed_columns_that_do_not_fit_the_model_are_refused) {
     make_model(2, 3);
     ok({"set_mat", 0, reals_t{1, 2}, reals_t{0, 1}, reals_t{0, 1, 2, 2}, 0});

@@ -93,75 +93,141 @@ void set_whole_matrix_command() {
     if (status && holds_nan(values, used)) status = FALSE;
     if (status) {
         rows_finished finished(current_lp);
-        status = set_every_column(current_lp, starts.data(), values, numbers);
+        status = set_every_column(current_lp, static_cast<int64_t>(used), [&](int column) {
+            std::size_t first = starts[column - 1];
+            return column_entries{static_cast<int>(starts[column] - first), values + first, numbers + first};
+        });
     }
     *create_scalar_result() = status;
 }
 
 namespace {
 
-// Checks compressed columns against the model, numbers their rows from 1 as
-// lp_solve does and puts each column's entries in the order of their rows:
-// starts that do not step through every entry, or a row outside the model
-// or twice in one column, are refused.
-void check_compressed_columns(const scratch_vector<int32_t> &starts, sparse_vector entries, int32_t base) {
-    int rows = get_Nrows(current_lp);
+// Compressed columns as the host gave them: column j's values and rows are
+// entries starts[j - 1] - base up to starts[j] - base, rows and starts
+// counted from base.
+struct compressed_columns {
+    const double *values;
+    const int32_t *rows;
+    int count;
+    scratch_vector<int32_t> starts;
+    int32_t base;
+    int64_t first(int column) const { return starts[column - 1] - base; }
+    int length(int column) const { return starts[column] - starts[column - 1]; }
+};
+
+// One column's entries at a time: arrays of the longest column's length,
+// and the pairs a column is sorted in.
+struct column_buffers {
+    double *values;
+    int32_t *rows;
+    scratch_vector<std::pair<int32_t, double>> sorted;
+};
+
+column_buffers buffers_for(int32_t longest) {
+    // One spare element: lp_solve writes through a null array even when the count is 0.
+    std::size_t size = static_cast<std::size_t>(longest) + 1;
+    return {scratch_buffer<double>(size), scratch_buffer<int32_t>(size),
+            scratch_vector<std::pair<int32_t, double>>(call_arena())};
+}
+
+bool rows_ascend(const int32_t *rows, int count) {
+    return std::adjacent_find(rows, rows + count, std::greater_equal<int32_t>()) == rows + count;
+}
+
+// Puts the first count entries of the buffers in the order of their rows;
+// false when a row is there twice.
+bool sort_column(column_buffers &column_of, int count) {
+    auto &sorted = column_of.sorted;
+    sorted.clear();
+    for (int k = 0; k < count; ++k) sorted.emplace_back(column_of.rows[k], column_of.values[k]);
+    std::sort(sorted.begin(), sorted.end());
+    for (int k = 0; k < count; ++k) {
+        if (k > 0 && sorted[k].first == sorted[k - 1].first) return false;
+        column_of.rows[k] = sorted[k].first;
+        column_of.values[k] = sorted[k].second;
+    }
+    return true;
+}
+
+// Checks the column starts: starts that do not step through every entry are
+// refused. Answers the longest column's entry count.
+int32_t check_column_starts(const compressed_columns &matrix) {
+    const scratch_vector<int32_t> &starts = matrix.starts;
     for (std::size_t j = 1; j < starts.size(); ++j)
         if (starts[j] < starts[j - 1]) fail("invalid argument.");
-    if (starts.front() != base || starts.back() - base != entries.count) fail("invalid argument.");
-    for (int i = 0; i < entries.count; ++i) {
-        int32_t row = entries.numbers[i];
-        if (row < base || row - base >= rows) fail("invalid argument.");
-        entries.numbers[i] = row - base + 1;
+    if (starts.front() != matrix.base || starts.back() - matrix.base != matrix.count) fail("invalid argument.");
+    int32_t longest = 0;
+    for (std::size_t j = 1; j < starts.size(); ++j) longest = std::max(longest, starts[j] - starts[j - 1]);
+    return longest;
+}
+
+// What the check of a compressed matrix found of its values.
+struct compressed_values {
+    int64_t nonzeros;
+    bool holds_nan;
+};
+
+// Checks the rows against the model: a row outside it, or twice in one
+// column, is refused. A column out of the order of its rows is sorted in
+// the buffers to find one twice.
+compressed_values check_compressed_columns(const compressed_columns &matrix, column_buffers &column_of) {
+    int64_t lowest = matrix.base, highest = matrix.base + static_cast<int64_t>(get_Nrows(current_lp)) - 1;
+    compressed_values found{0, false};
+    for (int k = 0; k < matrix.count; ++k) {
+        if (matrix.rows[k] < lowest || matrix.rows[k] > highest) fail("invalid argument.");
+        found.nonzeros += matrix.values[k] != 0;
+        found.holds_nan |= matrix.values[k] != matrix.values[k];
     }
-    scratch_vector<std::pair<int32_t, double>> column(call_arena());
-    for (std::size_t j = 1; j < starts.size(); ++j) {
-        int32_t *first = entries.numbers + starts[j - 1] - base, *last = entries.numbers + starts[j] - base;
-        if (std::adjacent_find(first, last, std::greater_equal<int32_t>()) == last) continue;
-        double *values = entries.values + (first - entries.numbers);
-        column.clear();
-        for (int32_t *row = first; row != last; ++row) column.emplace_back(*row, values[row - first]);
-        std::sort(column.begin(), column.end());
-        for (std::size_t k = 0; k < column.size(); ++k) {
-            if (k > 0 && column[k].first == column[k - 1].first) fail("invalid argument.");
-            first[k] = column[k].first;
-            values[k] = column[k].second;
-        }
+    for (int column = 1; column < static_cast<int>(matrix.starts.size()); ++column) {
+        int64_t first = matrix.first(column);
+        int count = matrix.length(column);
+        if (rows_ascend(matrix.rows + first, count)) continue;
+        std::copy_n(matrix.rows + first, count, column_of.rows);
+        std::copy_n(matrix.values + first, count, column_of.values);
+        if (!sort_column(column_of, count)) fail("invalid argument.");
     }
+    return found;
+}
+
+// Column j's entries as lp_solve stores them, in the buffers: rows from 1,
+// in their order, stored zeros left out, as the dense form leaves zeros out.
+column_entries stored_column(const compressed_columns &matrix, int column, column_buffers &column_of) {
+    const double *values = matrix.values + matrix.first(column);
+    const int32_t *rows = matrix.rows + matrix.first(column);
+    int count = matrix.length(column), kept = 0;
+    for (int k = 0; k < count; ++k) {
+        if (values[k] == 0) continue;
+        column_of.values[kept] = values[k];
+        column_of.rows[kept++] = rows[k] - matrix.base + 1;
+    }
+    if (!rows_ascend(column_of.rows, kept)) sort_column(column_of, kept);
+    return {kept, column_of.values, column_of.rows};
 }
 
 }  // namespace
 
-// Replaces every column's constraint coefficients from compressed columns:
-// column j's values and rows are entries starts[j - 1] up to starts[j], rows
-// and starts counted from base. As with the matrix form, the objective
-// function stays (stored again after the columns), a NaN anywhere changes
-// nothing, and the result is made last.
+// Replaces every column's constraint coefficients from compressed columns,
+// read where the host keeps them when they are doubles and int32 already.
+// As with the matrix form, the objective function stays (stored again after
+// the columns), a NaN anywhere changes nothing, and the result is made last.
 void set_compressed_matrix_command() {
     int32_t base = get_int_arg(5);
     if (base != 0 && base != 1) fail("invalid argument.");
-    sparse_vector entries = get_sparse_pairs_arg(2, 3);
+    pair_vectors entries = get_pair_vectors(2, 3);
     int columns = get_Ncolumns(current_lp);
-    scratch_vector<int32_t> given_starts = scratch_array<int32_t>(static_cast<std::size_t>(columns) + 1);
-    get_int_vector_arg(4, given_starts.data(), 0, columns + 1, true);
-    check_compressed_columns(given_starts, entries, base);
+    compressed_columns matrix{real_elements(entries.values), int_elements(entries.numbers), entries.count,
+                              scratch_array<int32_t>(static_cast<std::size_t>(columns) + 1), base};
+    get_int_vector_arg(4, matrix.starts.data(), 0, columns + 1, true);
+    column_buffers column_of = buffers_for(check_column_starts(matrix));
+    compressed_values found = check_compressed_columns(matrix, column_of);
     scratch_vector<double> objective = scratch_array<double>(columns + 1);
-    MYBOOL status = get_row(current_lp, 0, objective.data()) && !holds_nan(entries);
-    // Stored zeros are left out, as the dense form leaves zeros out.
-    scratch_vector<std::size_t> starts = scratch_array<std::size_t>(columns + 1);
-    std::size_t used = 0;
-    for (int column = 1; column <= columns; ++column) {
-        for (int32_t k = given_starts[column - 1] - base; k < given_starts[column] - base; ++k) {
-            if (entries.values[k] == 0) continue;
-            entries.values[used] = entries.values[k];
-            entries.numbers[used++] = entries.numbers[k];
-        }
-        starts[column] = used;
-    }
+    MYBOOL status = get_row(current_lp, 0, objective.data()) && !found.holds_nan;
     if (status) {
         rows_finished finished(current_lp);
-        ensure_memory_for(get_Nrows(current_lp), columns, static_cast<int64_t>(used));
-        status = set_every_column(current_lp, starts.data(), entries.values, entries.numbers);
+        ensure_memory_for(get_Nrows(current_lp), columns, found.nonzeros);
+        status = set_every_column(current_lp, found.nonzeros,
+                                  [&](int column) { return stored_column(matrix, column, column_of); });
         set_obj_fn(current_lp, objective.data());
     }
     *create_scalar_result() = status;

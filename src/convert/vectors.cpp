@@ -25,20 +25,55 @@ bool is_space(char c) {
 
 }  // namespace
 
+namespace {
+
+template <typename From>
+void convert_elements(const From *from, int64_t count, double *dest) {
+    for (int64_t i = 0; i < count; ++i) dest[i] = from[i];
+}
+template <typename From>
+void convert_elements(const From *from, int64_t count, int32_t *dest) {
+    for (int64_t i = 0; i < count; ++i) dest[i] = to_int32(from[i]);
+}
+void convert_elements(const int32_t *from, int64_t count, int32_t *dest) { std::copy_n(from, count, dest); }
+
+// The element type is looked at once, not once an element.
+template <typename To>
+void read_typed_elements(const value_descriptor *d, To *dest) {
+    int64_t count = element_count(d);
+    switch (d->type) {
+        case VT_INT: return convert_elements(static_cast<const int32_t *>(d->data), count, dest);
+        case VT_FLOAT: return convert_elements(static_cast<const float *>(d->data), count, dest);
+        default: return convert_elements(static_cast<const double *>(d->data), count, dest);
+    }
+}
+
+template <typename To>
+const To *typed_elements(const value_descriptor *d, int type) {
+    if (d->type == type) return static_cast<const To *>(d->data);
+    To *copy = scratch_buffer<To>(static_cast<std::size_t>(element_count(d)));
+    read_typed_elements(d, copy);
+    return copy;
+}
+
+}  // namespace
+
+void read_elements(const value_descriptor *d, double *dest) { read_typed_elements(d, dest); }
+void read_elements(const value_descriptor *d, int32_t *dest) { read_typed_elements(d, dest); }
+
+const double *real_elements(const value_descriptor *d) { return typed_elements<double>(d, VT_DOUBLE); }
+const int32_t *int_elements(const value_descriptor *d) { return typed_elements<int32_t>(d, VT_INT); }
+
 int get_int_vector_arg(int k, int32_t *dest, int offset, int n, bool exact) {
     const value_descriptor *d = dense_vector_arg(k, n, exact);
-    int m = static_cast<int>(element_count(d));
-    for (int i = 0; i < m; ++i)
-        dest[offset + i] = d->type == VT_INT ? static_cast<const int32_t *>(d->data)[i]
-                                             : to_int32(numeric_element(d, i));
-    return m;
+    read_elements(d, dest + offset);
+    return static_cast<int>(element_count(d));
 }
 
 int get_real_vector_arg(int k, double *dest, int offset, int n, bool exact) {
     const value_descriptor *d = dense_vector_arg(k, n, exact);
-    int m = static_cast<int>(element_count(d));
-    for (int i = 0; i < m; ++i) dest[offset + i] = numeric_element(d, i);
-    return m;
+    read_elements(d, dest + offset);
+    return static_cast<int>(element_count(d));
 }
 
 namespace {
@@ -135,48 +170,44 @@ bool any_nan(const T *elements, int64_t n) {
     return false;
 }
 
-}  // namespace
-
-namespace {
-
-// The two vectors of a pairs form, checked, and arrays for their pairs from
-// the call arena.
-sparse_vector pairs_of(int values_k, int numbers_k, const value_descriptor *&values,
-                       const value_descriptor *&numbers) {
-    values = pairs_vector_arg(values_k);
-    numbers = pairs_vector_arg(numbers_k);
-    if (element_count(values) != element_count(numbers)) fail("invalid vector.");
-    int count = static_cast<int>(element_count(values));
+// Arrays for the pairs of two pair vectors, from the call arena.
+sparse_vector pairs_for(const pair_vectors &pairs) {
     // One spare element: lp_solve writes through a null array even when the count is 0.
-    return {scratch_buffer<double>(count + 1), scratch_buffer<int32_t>(count + 1), count};
+    return {scratch_buffer<double>(pairs.count + 1), scratch_buffer<int32_t>(pairs.count + 1), pairs.count};
 }
 
 }  // namespace
 
+pair_vectors get_pair_vectors(int values_k, int numbers_k) {
+    const value_descriptor *values = pairs_vector_arg(values_k);
+    const value_descriptor *numbers = pairs_vector_arg(numbers_k);
+    if (element_count(values) != element_count(numbers)) fail("invalid vector.");
+    return {values, numbers, static_cast<int>(element_count(values))};
+}
+
 sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k) {
-    const value_descriptor *values, *numbers;
-    sparse_vector v = pairs_of(values_k, numbers_k, values, numbers);
-    for (int i = 0; i < v.count; ++i) {
-        v.numbers[i] = to_int32(numeric_element(numbers, i));
-        v.values[i] = numeric_element(values, i);
-    }
+    pair_vectors pairs = get_pair_vectors(values_k, numbers_k);
+    sparse_vector v = pairs_for(pairs);
+    read_elements(pairs.numbers, v.numbers);
+    read_elements(pairs.values, v.values);
     return v;
 }
 
 sparse_vector get_sorted_pairs_arg(int values_k, int numbers_k) {
-    const value_descriptor *values, *numbers;
-    sparse_vector v = pairs_of(values_k, numbers_k, values, numbers);
+    pair_vectors pairs = get_pair_vectors(values_k, numbers_k);
+    sparse_vector v = pairs_for(pairs);
     // lp_solve sorts the pairs it is given by insertion, in time quadratic
     // in their count (100,000 in random order took 7 s): they reach it sorted,
     // those of one number in the order given.
+    read_elements(pairs.numbers, v.numbers);
     numbered_position *order = scratch_buffer<numbered_position>(v.count);
-    for (int i = 0; i < v.count; ++i) order[i] = {to_int32(numeric_element(numbers, i)), i};
+    for (int i = 0; i < v.count; ++i) order[i] = {v.numbers[i], i};
     std::sort(order, order + v.count, [](const numbered_position &a, const numbered_position &b) {
         return a.number != b.number ? a.number < b.number : a.position < b.position;
     });
     for (int i = 0; i < v.count; ++i) {
         v.numbers[i] = order[i].number;
-        v.values[i] = numeric_element(values, order[i].position);
+        v.values[i] = numeric_element(pairs.values, order[i].position);
     }
     return v;
 }

@@ -9,6 +9,16 @@
 #include "../gateway/gateway.h"
 
 
+// Bulk readers: every element of a numeric value, in one pass over its
+// storage, as doubles (each element type converts exactly) or as int32
+// (truncated as to_int32 truncates). The _elements forms answer the host's
+// own storage when it holds that type already, else a copy from the call
+// arena.
+void read_elements(const value_descriptor *d, double *dest);
+void read_elements(const value_descriptor *d, int32_t *dest);
+const double *real_elements(const value_descriptor *d);
+const int32_t *int_elements(const value_descriptor *d);
+
 // Dense readers: argument k must be a numeric vector of exactly n elements
 // (exact) or at most n; element i goes to dest[offset + i]. Return the length.
 int get_int_vector_arg(int k, int32_t *dest, int offset, int n, bool exact);
@@ -37,6 +47,14 @@ sparse_vector get_sparse_pairs_arg(int values_k, int numbers_k);
 // The same, the pairs sorted by number, those of one number in the order
 // given: as the pairs forms hand them to lp_solve.
 sparse_vector get_sorted_pairs_arg(int values_k, int numbers_k);
+
+// The two vectors of the pairs form, checked as get_sparse_pairs_arg checks
+// them and left in the host's storage, for a command that reads them in place.
+struct pair_vectors {
+    const value_descriptor *values, *numbers;
+    int count;
+};
+pair_vectors get_pair_vectors(int values_k, int numbers_k);
 
 // Whether the numeric argument k, or count values read from one, hold a NaN.
 // NaN never reaches a model or a setting: a command given one answers its
