@@ -27,11 +27,11 @@ std::string file_text(const std::string &name) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
+// A race whose copies run reads the model itself: its sets, to check a
+// point, and its output stream, which the winner takes over. A solve that
+// ends alone does not.
 class racing : public plugin_test {
 protected:
-    // A race reads the model itself: its sets, to check a point, and its
-    // output stream, which the winner takes over.
-    void SetUp() override { SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux); }
 
     // max 3x + 5y, x <= 4, 2y <= 12, 3x + 2y <= 18, x and y integer: the
     // integer optimum is the relaxation's unique vertex x = 2, y = 6 (36),
@@ -140,6 +140,7 @@ protected:
 // Under valgrind, which runs the racers one after another, the smaller
 // models with two racers: the normal and sanitizer builds run them all.
 TEST_F(racing, public_mips_answer_the_plain_solve_s_status_and_objective) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     const bool slow = under_valgrind();
     for (const char *name : {"p0033", "p0201", "lseu", "exmip1", "scOneInt"}) {
         if (slow && (name == std::string("p0201") || name == std::string("lseu"))) continue;
@@ -151,6 +152,7 @@ TEST_F(racing, public_mips_answer_the_plain_solve_s_status_and_objective) {
 }
 
 TEST_F(racing, special_ordered_sets_semicontinuous_columns_ranges_and_equalities_hold) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     // Beside a tight vertex, which keeps the racers busy until the copies
     // join: max x1 + 2x2 + 3x3 + x4 - s over a range row, an equality, a set
     // of type 2 over x1..x3 and a semi-continuous s (0 or in [2, 5]) that
@@ -212,6 +214,7 @@ TEST_F(racing, infeasible_and_unbounded_answers_come_from_the_caller_s_settings)
 }
 
 TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     const int n = under_valgrind() ? 60 : 140;
     double plain = tight_vertex(n).h;
     double raced = tight_vertex(n).h;
@@ -279,6 +282,7 @@ TEST_F(racing, every_getter_answers_as_after_a_plain_solve) {
 // (verbosity 5); losers are aborted at any moment, and so the race crashed
 // within a few hundred rounds. The winner keeps the caller's settings.
 TEST_F(racing, stopped_racers_skip_the_sensitivity_analysis_and_the_winner_keeps_it) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     struct setting {
         const char *name;
         double value;
@@ -318,6 +322,7 @@ TEST_F(racing, below_two_racers_is_a_plain_solve) {
 // Racer 1, with the caller's settings, alone logs; its log is printed once
 // the race is over when it won. An infeasible answer comes from racer 1 only.
 TEST_F(racing, racer_one_alone_logs_and_its_log_follows_the_outcome_message) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     double x = make_model(0, 1);
     ok({"add_constraint", x, reals_t{1}, GE, 5});
     ok({"add_constraint", x, reals_t{1}, LE, 3});
@@ -352,6 +357,7 @@ TEST_F(racing, racer_one_alone_logs_and_its_log_follows_the_outcome_message) {
 }
 
 TEST_F(racing, the_timeout_bounds_the_whole_race) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     std::string answer = in_child(60, [&] {
         double h = long_search();
         ok({"set_timeout", h, 1});
@@ -364,6 +370,7 @@ TEST_F(racing, the_timeout_bounds_the_whole_race) {
 }
 
 TEST_F(racing, break_at_first_ends_the_race_at_a_feasible_first_solution) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     double h = real({"read_mps", coin + "p0201.mps", 1});
     ok({"set_break_at_first", h, 1});
     double code = real({"solve", h, 4});

@@ -153,8 +153,8 @@ void discard_solver_text();
 void begin_solver_text();
 void end_solver_text();
 // Whether all lp prints now is kept for the host, as text that can still be
-// taken back: it prints to its default stream during a call with a print
-// service.
+// taken back: during a call with a print service, it prints to its default
+// stream (to lpsolve55.dll's, below NORMAL verbosity).
 bool solver_text_is_kept(lprec *lp);
 // While one lives, lp_solve's lines stay kept even for a host that has them
 // as written; take_back drops what was kept since it began (a solve that is

@@ -218,7 +218,13 @@ void close_solver_streams() {
 }
 #endif
 
+#if defined(_WIN32)
+// The log is kept; below NORMAL a solve writes nothing to lpsolve55.dll's
+// own streams or to an output file but a fault's message.
+bool solver_text_is_kept(lprec *lp) { return to_host && get_verbose(lp) < NORMAL; }
+#else
 bool solver_text_is_kept(lprec *lp) { return to_host && prints_to_solver_stdout(lp); }
+#endif
 
 // A model printing to its default stream shows its report there, which now
 // reaches the host: the log then only marks where a message ends. A model
