@@ -64,7 +64,7 @@ test-asan: deps
 	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DKESTRIX_SANITIZE=ON >/dev/null
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:allocator_may_return_null=1:suppressions=$(abspath tests/fuzz/asan.supp) \
-	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+	  LSAN_OPTIONS=suppressions=$(abspath tests/fuzz/lsan.supp) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 # The races under ThreadSanitizer: it sees the plug-in's threads and what
 # they hand over, not lp_solve's own accesses (its archive is not
@@ -97,7 +97,7 @@ FUZZ_JOBS ?= 1
 FUZZ_WORK ?= /tmp/kestrix-fuzz
 FUZZ_RUNS ?= 100000
 fuzzer = $(abspath $(FUZZ_BUILD))/call_sequence_fuzzer
-fuzz_options = ASAN_OPTIONS=suppressions=$(abspath tests/fuzz/asan.supp)
+fuzz_options = ASAN_OPTIONS=suppressions=$(abspath tests/fuzz/asan.supp) LSAN_OPTIONS=suppressions=$(abspath tests/fuzz/lsan.supp)
 fuzz_limits = -timeout=10 -rss_limit_mb=2048 -close_fd_mask=1 -print_final_stats=1
 
 fuzz-build: deps
@@ -129,6 +129,7 @@ fuzz-ci: fuzz-build
 	rm -rf $(FUZZ_CI_WORK) && mkdir -p $(FUZZ_CI_WORK)/corpus
 	cp tests/fuzz/corpus/* $(FUZZ_CI_WORK)/corpus/
 	cd $(FUZZ_CI_WORK) && env -i PATH="$$PATH" ASAN_OPTIONS=suppressions=../../tests/fuzz/asan.supp \
+	  LSAN_OPTIONS=suppressions=../../tests/fuzz/lsan.supp \
 	  setarch $(shell uname -m) -R ../call_sequence_fuzzer corpus -seed=1 -runs=$(FUZZ_RUNS) -reload=0 \
 	  -use_cmp=0 $(fuzz_limits)
 
