@@ -175,6 +175,71 @@ TEST_F(lp_solve_edges, a_solve_starts_from_a_basis_within_the_models_bounds) {
     EXPECT_EQ(real({"get_objective", 1}), 10.5);
 }
 
+// Presolve switched on after a solve without it: lp_solve's next solve wrote
+// its solution through a null pointer (found by the fuzzer; any presolve
+// mode that reduces, even for an empty model). The model is solved as the
+// same model is on its first solve with presolve: the same answers for an
+// LP, a MIP, a model changed between the solves and the fuzzer's empty one.
+TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_solve) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    const int rows = 1, columns = 2, lindep = 4;
+    const char *product_mix = "max: 3x + 5y; c1: x <= 4; c2: 2y <= 12; c3: 3x + 2y <= 18;";
+    const struct {
+        std::string model;
+        int presolve;
+        const char *expected;  // status, objective, variables, constraints
+    } cases[] = {
+        {product_mix, rows, "0 36 { 2, 6 } { 18 }"},  // c1 and c2, single columns, are bounds now
+        {product_mix + std::string(" c4: x + y <= 7;"), rows | columns | lindep, "0 33 { 1, 6 } { 15, 7 }"},
+        {"max: 10a + 13b + 7c + 8d; c1: 3a + 4b + 2c + 3d <= 7; a <= 1; b <= 1; c <= 1; d <= 1;\nint a, b, c, d;",
+         rows | columns, "0 23 { 1, 1, 0, 0 } { 7 }"},
+    };
+    auto read = [&](const std::string &model) {
+        std::ofstream(temp_file("presolved.lp")) << model << "\n";
+        return real({"read_lp", temp_file("presolved.lp"), 1});
+    };
+    auto answers = [&](double h) {
+        std::ostringstream text;
+        text << real({"solve", h}) << " " << real({"get_objective", h}) << " "
+             << ::testing::PrintToString(reals({"get_variables", h})) << " "
+             << ::testing::PrintToString(reals({"get_constraints", h}));
+        return text.str();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(in_child(30, [&] {
+                      double h = read(c.model);
+                      ok({"set_presolve", h, c.presolve});
+                      return answers(h);
+                  }),
+                  c.expected);
+        EXPECT_EQ(in_child(30, [&] {
+                      double h = read(c.model);
+                      real({"solve", h});
+                      ok({"set_presolve", h, c.presolve});
+                      return answers(h);
+                  }),
+                  c.expected);
+    }
+    // A row added after the first solve is presolved with the rest.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = read(product_mix);
+                  real({"solve", h});
+                  ok({"set_presolve", h, rows | columns | lindep});
+                  ok({"add_constraint", h, std::vector<double>{1, 1}, 1, 7});
+                  return answers(h);
+              }),
+              cases[1].expected);
+    // The fuzzer's model: one empty row, one column.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = make_model(1, 1);
+                  real({"solve", h});
+                  ok({"set_presolve", h, rows});
+                  return answers(h);
+              }),
+              "0 0 { 0 } {}");
+}
+
 // Each solve lost count of one integer column for every free integer
 // column: the next solve did not branch, answering 3.5 for integers x + y
 // within 3.5.

@@ -260,8 +260,25 @@ inline void recount_integer_columns(lprec *lp) {
     lp->int_vars = integers;
 }
 
+// lp_solve 5.5.2.5 sets up the array a presolved solve writes its solution
+// back through in a model's first solve, and only when presolve is on for it
+// (any mode but PRESOLVE_REDUCEMIP, PRESOLVE_DUALS and PRESOLVE_SENSDUALS,
+// which reduce nothing): switched on after a solve without, the next solve
+// wrote through a null pointer (found by the fuzzer). Such a model is solved
+// as a fresh one is: from its own values (the first solve left them scaled,
+// and presolving scaled values answered wrong optima), from the default
+// basis, with the first solve's set-up still to come.
+inline void presolve_as_in_a_first_solve(lprec *lp) {
+    constexpr int presolving = PRESOLVE_LASTMASKMODE & ~PRESOLVE_REDUCEMIP;
+    if (!lp->wasPresolved || lp->full_solution || !(get_presolve(lp) & presolving)) return;
+    unscale(lp);
+    default_basis(lp);
+    lp->wasPresolved = FALSE;
+}
+
 inline int __WINAPI checked_solve(lprec *lp) {
     if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    presolve_as_in_a_first_solve(lp);
     keep_basis_within_bounds(lp);
     int outcome = solve(lp);
     recount_integer_columns(lp);
