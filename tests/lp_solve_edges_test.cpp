@@ -175,6 +175,16 @@ TEST_F(lp_solve_edges, a_solve_starts_from_a_basis_within_the_models_bounds) {
     EXPECT_EQ(real({"get_objective", 1}), 10.5);
 }
 
+// What solve answers, and the objective: "status objective".
+std::string solved(kestrix_host::plugin &host, double h) {
+    call_result status = host.call({"solve", h});
+    call_result objective = host.call({"get_objective", h});
+    if (!status.ok() || !objective.ok()) return status.error + objective.error;
+    std::ostringstream text;
+    text << status[0].real() << " " << objective[0].real();
+    return text.str();
+}
+
 // Presolve switched on after a solve without it: lp_solve's next solve wrote
 // its solution through a null pointer (found by the fuzzer; any presolve
 // mode that reduces, even for an empty model). The model is solved as the
@@ -240,6 +250,45 @@ TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_
               "0 0 { 0 } {}");
 }
 
+// Moving the objective into the basis matrix or out of it after a solve made
+// lp_solve compute that solve's duals by the other layout of its
+// factorization: other duals, reads and writes outside it (the fuzzer's
+// crash, through set_BFP). A model without rows, the objective out of the
+// basis matrix, was solved writing outside it. The duals stay the solve's.
+TEST_F(lp_solve_edges, the_objective_moved_in_or_out_of_the_basis_keeps_the_last_solves_duals) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    std::ofstream(temp_file("mix.lp")) << "max: x + 2y + 3z; c1: 2x + 3y + z <= 10; c2: 3x + y + 2z <= 11;\n"
+                                          "x <= 5; y <= 5; z <= 5;\n";
+    auto duals = [&](double h) { return ::testing::PrintToString(ok({"get_sensitivity_rhs", h}, 3)[0].reals()); };
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = real({"read_lp", temp_file("mix.lp"), 1});
+                  std::string answer = solved(host, h);
+                  ok({"set_obj_in_basis", h, 2});  // the fuzzer's 2.9: lp_solve takes all but 1 as out
+                  answer += " " + std::to_string(real({"is_obj_in_basis", h})) + " " + duals(h);
+                  host.call({"set_BFP", h, "x"});
+                  return answer + " " + duals(h);
+              }),
+              "0 17.4 0.000000 { 0.2, 1.4, -3.6, 0, 0 } { 0.2, 1.4, -3.6, 0, 0 }");
+    std::ofstream(temp_file("out_of_basis.ini")) << "[Default]\nobj_in_basis=0\n";
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = real({"read_lp", temp_file("mix.lp"), 1});
+                  std::string answer = solved(host, h);
+                  answer += " " + std::to_string(real({"read_params", h, temp_file("out_of_basis.ini")}));
+                  return answer + " " + std::to_string(real({"is_obj_in_basis", h})) + " " + duals(h);
+              }),
+              "0 17.4 1.000000 0.000000 { 0.2, 1.4, -3.6, 0, 0 }");
+    double h = make_model(0, 2);
+    ok({"set_verbose", h, 1});
+    ok({"set_obj_fn", h, std::vector<double>{1, 2}});
+    ok({"set_maxim", h});
+    ok({"set_upbo", h, std::vector<double>{3, 4}});
+    ok({"set_obj_in_basis", h, 0});
+    EXPECT_EQ(solved(host, h), "0 11");
+    EXPECT_EQ(reals({"get_variables", h}), (std::vector<double>{3, 4}));
+    EXPECT_EQ(real({"is_obj_in_basis", h}), 0);
+    EXPECT_EQ(duals(h), "{ 0, 0 }");  // as with the objective in the basis matrix
+}
+
 // Each solve lost count of one integer column for every free integer
 // column: the next solve did not branch, answering 3.5 for integers x + y
 // within 3.5.
@@ -283,16 +332,6 @@ void build_delivery_plan(kestrix_host::plugin &host, double h) {
         {"add_SOS", h, "one_supplier", 1, 1, std::vector<double>{3, 4, 5}, std::vector<double>{1, 2, 3}},
     };
     for (const auto &args : calls) host.call(args);
-}
-
-// What solve answers, and the objective: "status objective".
-std::string solved(kestrix_host::plugin &host, double h) {
-    call_result status = host.call({"solve", h});
-    call_result objective = host.call({"get_objective", h});
-    if (!status.ok() || !objective.ok()) return status.error + objective.error;
-    std::ostringstream text;
-    text << status[0].real() << " " << objective[0].real();
-    return text.str();
 }
 
 }  // namespace

@@ -805,7 +805,7 @@ const command_entry command_table[] = {
     {"is_obj_in_basis", with_handle, settings, "is_obj_in_basis", "Whether the objective function is kept in the basis matrix.",
      {{getter_command<MYBOOL, is_obj_in_basis>, {}, {{"in", flag, "1x1", "1 when it is"}}}}},
     {"set_obj_in_basis", with_handle, settings, "set_obj_in_basis", "Keeps the objective function in the basis matrix, or not.",
-     {{setter_command<MYBOOL, set_obj_in_basis>, {{"in", flag, "1: in the basis matrix"}}, {}}}},
+     {{setter_command<MYBOOL, checked_set_obj_in_basis>, {{"in", flag, "1: in the basis matrix"}}, {}}}},
     {"get_multiprice", with_handle, settings, "get_multiprice", "The block size of multiple pricing.",
      {{query_command<int, MYBOOL, get_multiprice>, {{"getabssize", flag, "1: the absolute size, 0: the division"}},
        {{"size", integer, "1x1", "the size"}}}}},
