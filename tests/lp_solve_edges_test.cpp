@@ -250,6 +250,68 @@ TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_
               "0 0 { 0 } {}");
 }
 
+// lp_solve's dualize_lp negated the matrix and kept the objective and the
+// right-hand sides (the first model's dual answered 0), and for a model not
+// square left rows of no type and an objective constant it never set; the
+// fuzzer's solve of the dual of three empty rows crashed in prod_xA. The
+// dual has the primal's optimum; a model outside the forms the dual is
+// built for is refused, unchanged.
+TEST_F(lp_solve_edges, dualize_lp_builds_the_dual) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    const struct {
+        const char *primal;
+        const char *dual;
+        const char *optimum;  // status and objective of both
+    } cases[] = {
+        {"max: 3x + 2y; c1: x + 2y <= 4; c2: 3x + y <= 6;",
+         "/* Objective function */\nmin: +4 c1 +6 c2;\n\n/* Constraints */\nx: +c1 +3 c2 >= 3;\ny: +2 c1 +c2 >= 2;\n",
+         "0 7.2"},
+        // = and >= rows, a free column and one <= 0, an objective constant.
+        {"min: x - 2y + 3z + 7; c1: x + y + z = 5; c2: x - y >= -2; c3: x + 2z >= -4; y >= -1e30; z >= -1e30; z <= 0;",
+         "/* Objective function */\nmax: +5 c1 -2 c2 -4 c3 +7;\n\n/* Constraints */\nx: +c1 +c2 +c3 <= 1;\ny: +c1 -c2 = -2;\n"
+         "z: +c1 +2 c3 >= 3;\n\n/* Variable bounds */\nc1 >= -Inf;\n",
+         "0 -11.3333"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.primal);
+        std::ofstream(temp_file("primal.lp")) << c.primal << "\n";
+        double primal = real({"read_lp", temp_file("primal.lp"), 1});
+        double dual = real({"copy_lp", primal});
+        EXPECT_EQ(solved(host, primal), c.optimum);
+        EXPECT_EQ(real({"dualize_lp", dual}), 1);
+        EXPECT_EQ(ok({"write_lpex", dual})[0].text(), c.dual);
+        EXPECT_EQ(solved(host, dual), c.optimum);
+    }
+    // The fuzzer's model: three empty rows (<= 0) of a minimisation, so three
+    // columns <= 0 of a maximisation without rows.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = make_model(3, 0);
+                  ok({"set_verbose", h, 1});
+                  std::string dualized = std::to_string(real({"dualize_lp", h}));
+                  std::string answer = solved(host, h);
+                  return dualized + " " + answer + " " + ::testing::PrintToString(reals({"get_variables", h}));
+              }),
+              "1.000000 0 0 { 0, 0, 0 }");
+
+    // lp_solve's refusals (a solved model, an integer column) and the forms
+    // the dual is not built for: a range, a bound other than 0.
+    const char *refused[] = {"max: x; c1: x <= 4;\nint x;", "max: x; c1: -2 <= x + y <= 4;", "max: x; c1: x + y <= 4; x <= 3;",
+                             "max: x; c1: x + y <= 4; x >= 1;"};
+    for (const char *model : refused) {
+        SCOPED_TRACE(model);
+        std::ofstream(temp_file("primal.lp")) << model << "\n";
+        double h = real({"read_lp", temp_file("primal.lp"), 1});
+        std::string before = ok({"write_lpex", h})[0].text();
+        EXPECT_EQ(real({"dualize_lp", h}), 0);
+        EXPECT_EQ(ok({"write_lpex", h})[0].text(), before);
+    }
+    std::ofstream(temp_file("primal.lp")) << cases[0].primal << "\n";
+    double h = real({"read_lp", temp_file("primal.lp"), 1});
+    EXPECT_EQ(solved(host, h), "0 7.2");
+    EXPECT_EQ(real({"dualize_lp", h}), 0);
+    EXPECT_EQ(solved(host, h), "0 7.2");
+}
+
 // Moving the objective into the basis matrix or out of it after a solve made
 // lp_solve compute that solve's duals by the other layout of its
 // factorization: other duals, reads and writes outside it (the fuzzer's

@@ -412,7 +412,7 @@ const command_entry command_table[] = {
     {"default_basis", with_handle, building, "default_basis", "Sets the starting basis to lp_solve's default: the slack variables basic.",
      {{model_command<default_basis>, {}, {}}}, {"h"}},
     {"dualize_lp", with_handle, building, "dualize_lp", "Replaces the model by its dual.",
-     {{getter_command<MYBOOL, dualize_lp>, {}, {done}}}, {"h"}},
+     {{getter_command<MYBOOL, checked_dualize_lp>, {}, {done}}}, {"h"}},
     {"resize_lp", with_handle, building, "resize_lp", "Gives the model room for rows and columns; fewer than it has deletes the last ones.",
      {{resize_lp_command, {{"rows", integer, "the rows"}, {"columns", integer, "the columns"}}, {done}}}, {"h, 2, 3"}},
     {"set_unbounded", with_handle, building, "set_unbounded", "Makes a column free: no lower and no upper bound.",
