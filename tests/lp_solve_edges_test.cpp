@@ -254,8 +254,9 @@ TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_
 // right-hand sides (the first model's dual answered 0), and for a model not
 // square left rows of no type and an objective constant it never set; the
 // fuzzer's solve of the dual of three empty rows crashed in prod_xA. The
-// dual has the primal's optimum; a model outside the forms the dual is
-// built for is refused, unchanged.
+// dual has the primal's optimum, and lp_solve's default names (the primal's
+// names, read from MPS, set on the dual leaked lp_solve's name hash); a
+// model outside the forms the dual is built for is refused, unchanged.
 TEST_F(lp_solve_edges, dualize_lp_builds_the_dual) {
     SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
     const struct {
@@ -264,12 +265,12 @@ TEST_F(lp_solve_edges, dualize_lp_builds_the_dual) {
         const char *optimum;  // status and objective of both
     } cases[] = {
         {"max: 3x + 2y; c1: x + 2y <= 4; c2: 3x + y <= 6;",
-         "/* Objective function */\nmin: +4 c1 +6 c2;\n\n/* Constraints */\nx: +c1 +3 c2 >= 3;\ny: +2 c1 +c2 >= 2;\n",
+         "/* Objective function */\nmin: +4 C1 +6 C2;\n\n/* Constraints */\n+C1 +3 C2 >= 3;\n+2 C1 +C2 >= 2;\n",
          "0 7.2"},
         // = and >= rows, a free column and one <= 0, an objective constant.
         {"min: x - 2y + 3z + 7; c1: x + y + z = 5; c2: x - y >= -2; c3: x + 2z >= -4; y >= -1e30; z >= -1e30; z <= 0;",
-         "/* Objective function */\nmax: +5 c1 -2 c2 -4 c3 +7;\n\n/* Constraints */\nx: +c1 +c2 +c3 <= 1;\ny: +c1 -c2 = -2;\n"
-         "z: +c1 +2 c3 >= 3;\n\n/* Variable bounds */\nc1 >= -Inf;\n",
+         "/* Objective function */\nmax: +5 C1 -2 C2 -4 C3 +7;\n\n/* Constraints */\n+C1 +C2 +C3 <= 1;\n+C1 -C2 = -2;\n"
+         "+C1 +2 C3 >= 3;\n\n/* Variable bounds */\nC1 >= -Inf;\n",
          "0 -11.3333"},
     };
     for (const auto &c : cases) {
@@ -281,6 +282,11 @@ TEST_F(lp_solve_edges, dualize_lp_builds_the_dual) {
         EXPECT_EQ(real({"dualize_lp", dual}), 1);
         EXPECT_EQ(ok({"write_lpex", dual})[0].text(), c.dual);
         EXPECT_EQ(solved(host, dual), c.optimum);
+        // Read from MPS, where every name is one the reader set.
+        EXPECT_EQ(real({"write_freemps", primal, temp_file("primal.mps")}), 1);
+        double read = real({"read_freemps", temp_file("primal.mps"), 1});
+        EXPECT_EQ(real({"dualize_lp", read}), 1);
+        EXPECT_EQ(ok({"write_lpex", read})[0].text(), c.dual);
     }
     // The fuzzer's model: three empty rows (<= 0) of a minimisation, so three
     // columns <= 0 of a maximisation without rows.

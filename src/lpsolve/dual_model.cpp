@@ -1,7 +1,6 @@
 #include "dual_model.h"
 
 #include <cstddef>
-#include <string>
 #include <vector>
 
 #include "lp_solve_compat.h"
@@ -69,7 +68,7 @@ MYBOOL __WINAPI checked_dualize_lp(lprec *lp) {
     ensure_memory_for(columns, rows, get_nonzeros(lp));
 
     // The primal, read whole: its columns (row 0 their objective
-    // coefficients), its rows' types and right-hand sides, and its names.
+    // coefficients), its rows' types and right-hand sides.
     bool maximise = is_maxim(lp);
     REAL constant = get_rh(lp, 0);
     std::vector<std::vector<REAL>> column_values(static_cast<std::size_t>(columns) + 1);
@@ -87,12 +86,6 @@ MYBOOL __WINAPI checked_dualize_lp(lprec *lp) {
         row_types[i] = row_type(lp, i);
         right_hand_sides[i] = get_rh(lp, i);
     }
-    bool named = lp->names_used;
-    std::vector<std::string> row_names, column_names;
-    if (named) {
-        for (int i = 0; i <= rows; ++i) row_names.emplace_back(i ? get_row_name(lp, i) : "");
-        for (int j = 0; j <= columns; ++j) column_names.emplace_back(j ? get_col_name(lp, j) : "");
-    }
 
     // The dual in its place: a column for each primal row, a row for each
     // primal column.
@@ -103,7 +96,6 @@ MYBOOL __WINAPI checked_dualize_lp(lprec *lp) {
         int objective_row = 0;
         add_columnex(lp, right_hand_sides[i] != 0, &right_hand_sides[i], &objective_row);
         set_sign(lp, i, dual_sign(row_types[i], maximise));
-        if (named) set_col_name(lp, i, &row_names[i][0]);
     }
     set_add_rowmode(lp, TRUE);
     for (int j = 1; j <= columns; ++j) {
@@ -119,8 +111,6 @@ MYBOOL __WINAPI checked_dualize_lp(lprec *lp) {
                          cost);
     }
     set_add_rowmode(lp, FALSE);
-    if (named)
-        for (int j = 1; j <= columns; ++j) set_row_name(lp, j, &column_names[j][0]);
     set_rh(lp, 0, constant);
     return TRUE;
 }
