@@ -336,8 +336,9 @@ TEST_F(lp55, settings_of_lp_solve_5_5_answer_as_lp_solve_does) {
     EXPECT_EQ(real({"dualize_lp", real({"read_lp", model_lp, 1})}), 0);  // lp_solve dualizes no MIP
     double lp = one_column_model(false);
     EXPECT_EQ(real({"dualize_lp", lp}), 1);
-    // lp_solve 5.5.2.5's answer for this model of 3 rows: one row, one column.
-    EXPECT_EQ(ok({"write_lpex", lp})[0].text(), "/* Objective function */\nmax: +C1;\n\n/* Constraints */\nR1: -C1 >= 1;\n");
+    // min x within x >= 1, x >= 2, x >= 0: its dual, a column for each row.
+    EXPECT_EQ(ok({"write_lpex", lp})[0].text(),
+              "/* Objective function */\nmax: +C1 +2 C2;\n\n/* Constraints */\n+C1 +C2 +C3 <= 1;\n");
 }
 
 }  // namespace

@@ -175,6 +175,188 @@ TEST_F(lp_solve_edges, a_solve_starts_from_a_basis_within_the_models_bounds) {
     EXPECT_EQ(real({"get_objective", 1}), 10.5);
 }
 
+// What solve answers, and the objective: "status objective".
+std::string solved(kestrix_host::plugin &host, double h) {
+    call_result status = host.call({"solve", h});
+    call_result objective = host.call({"get_objective", h});
+    if (!status.ok() || !objective.ok()) return status.error + objective.error;
+    std::ostringstream text;
+    text << status[0].real() << " " << objective[0].real();
+    return text.str();
+}
+
+// Presolve switched on after a solve without it: lp_solve's next solve wrote
+// its solution through a null pointer (found by the fuzzer; any presolve
+// mode that reduces, even for an empty model). The model is solved as the
+// same model is on its first solve with presolve: the same answers for an
+// LP, a MIP, a model changed between the solves and the fuzzer's empty one.
+TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_solve) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    const int rows = 1, columns = 2, lindep = 4;
+    const char *product_mix = "max: 3x + 5y; c1: x <= 4; c2: 2y <= 12; c3: 3x + 2y <= 18;";
+    const struct {
+        std::string model;
+        int presolve;
+        const char *expected;  // status, objective, variables, constraints
+    } cases[] = {
+        {product_mix, rows, "0 36 { 2, 6 } { 18 }"},  // c1 and c2, single columns, are bounds now
+        {product_mix + std::string(" c4: x + y <= 7;"), rows | columns | lindep, "0 33 { 1, 6 } { 15, 7 }"},
+        {"max: 10a + 13b + 7c + 8d; c1: 3a + 4b + 2c + 3d <= 7; a <= 1; b <= 1; c <= 1; d <= 1;\nint a, b, c, d;",
+         rows | columns, "0 23 { 1, 1, 0, 0 } { 7 }"},
+    };
+    auto read = [&](const std::string &model) {
+        std::ofstream(temp_file("presolved.lp")) << model << "\n";
+        return real({"read_lp", temp_file("presolved.lp"), 1});
+    };
+    auto answers = [&](double h) {
+        std::ostringstream text;
+        text << real({"solve", h}) << " " << real({"get_objective", h}) << " "
+             << ::testing::PrintToString(reals({"get_variables", h})) << " "
+             << ::testing::PrintToString(reals({"get_constraints", h}));
+        return text.str();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.model);
+        EXPECT_EQ(in_child(30, [&] {
+                      double h = read(c.model);
+                      ok({"set_presolve", h, c.presolve});
+                      return answers(h);
+                  }),
+                  c.expected);
+        EXPECT_EQ(in_child(30, [&] {
+                      double h = read(c.model);
+                      real({"solve", h});
+                      ok({"set_presolve", h, c.presolve});
+                      return answers(h);
+                  }),
+                  c.expected);
+    }
+    // A row added after the first solve is presolved with the rest.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = read(product_mix);
+                  real({"solve", h});
+                  ok({"set_presolve", h, rows | columns | lindep});
+                  ok({"add_constraint", h, std::vector<double>{1, 1}, 1, 7});
+                  return answers(h);
+              }),
+              cases[1].expected);
+    // The fuzzer's model: one empty row, one column.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = make_model(1, 1);
+                  real({"solve", h});
+                  ok({"set_presolve", h, rows});
+                  return answers(h);
+              }),
+              "0 0 { 0 } {}");
+}
+
+// lp_solve's dualize_lp negated the matrix and kept the objective and the
+// right-hand sides (the first model's dual answered 0), and for a model not
+// square left rows of no type and an objective constant it never set; the
+// fuzzer's solve of the dual of three empty rows crashed in prod_xA. The
+// dual has the primal's optimum, and lp_solve's default names (the primal's
+// names, read from MPS, set on the dual leaked lp_solve's name hash); a
+// model outside the forms the dual is built for is refused, unchanged.
+TEST_F(lp_solve_edges, dualize_lp_builds_the_dual) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    const struct {
+        const char *primal;
+        const char *dual;
+        const char *optimum;  // status and objective of both
+    } cases[] = {
+        {"max: 3x + 2y; c1: x + 2y <= 4; c2: 3x + y <= 6;",
+         "/* Objective function */\nmin: +4 C1 +6 C2;\n\n/* Constraints */\n+C1 +3 C2 >= 3;\n+2 C1 +C2 >= 2;\n",
+         "0 7.2"},
+        // = and >= rows, a free column and one <= 0, an objective constant.
+        {"min: x - 2y + 3z + 7; c1: x + y + z = 5; c2: x - y >= -2; c3: x + 2z >= -4; y >= -1e30; z >= -1e30; z <= 0;",
+         "/* Objective function */\nmax: +5 C1 -2 C2 -4 C3 +7;\n\n/* Constraints */\n+C1 +C2 +C3 <= 1;\n+C1 -C2 = -2;\n"
+         "+C1 +2 C3 >= 3;\n\n/* Variable bounds */\nC1 >= -Inf;\n",
+         "0 -11.3333"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.primal);
+        std::ofstream(temp_file("primal.lp")) << c.primal << "\n";
+        double primal = real({"read_lp", temp_file("primal.lp"), 1});
+        double dual = real({"copy_lp", primal});
+        EXPECT_EQ(solved(host, primal), c.optimum);
+        EXPECT_EQ(real({"dualize_lp", dual}), 1);
+        EXPECT_EQ(ok({"write_lpex", dual})[0].text(), c.dual);
+        EXPECT_EQ(solved(host, dual), c.optimum);
+        // Read from MPS, where every name is one the reader set.
+        EXPECT_EQ(real({"write_freemps", primal, temp_file("primal.mps")}), 1);
+        double read = real({"read_freemps", temp_file("primal.mps"), 1});
+        EXPECT_EQ(real({"dualize_lp", read}), 1);
+        EXPECT_EQ(ok({"write_lpex", read})[0].text(), c.dual);
+    }
+    // The fuzzer's model: three empty rows (<= 0) of a minimisation, so three
+    // columns <= 0 of a maximisation without rows.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = make_model(3, 0);
+                  ok({"set_verbose", h, 1});
+                  std::string dualized = std::to_string(real({"dualize_lp", h}));
+                  std::string answer = solved(host, h);
+                  return dualized + " " + answer + " " + ::testing::PrintToString(reals({"get_variables", h}));
+              }),
+              "1.000000 0 0 { 0, 0, 0 }");
+
+    // lp_solve's refusals (a solved model, an integer column) and the forms
+    // the dual is not built for: a range, a bound other than 0.
+    const char *refused[] = {"max: x; c1: x <= 4;\nint x;", "max: x; c1: -2 <= x + y <= 4;", "max: x; c1: x + y <= 4; x <= 3;",
+                             "max: x; c1: x + y <= 4; x >= 1;"};
+    for (const char *model : refused) {
+        SCOPED_TRACE(model);
+        std::ofstream(temp_file("primal.lp")) << model << "\n";
+        double h = real({"read_lp", temp_file("primal.lp"), 1});
+        std::string before = ok({"write_lpex", h})[0].text();
+        EXPECT_EQ(real({"dualize_lp", h}), 0);
+        EXPECT_EQ(ok({"write_lpex", h})[0].text(), before);
+    }
+    std::ofstream(temp_file("primal.lp")) << cases[0].primal << "\n";
+    double h = real({"read_lp", temp_file("primal.lp"), 1});
+    EXPECT_EQ(solved(host, h), "0 7.2");
+    EXPECT_EQ(real({"dualize_lp", h}), 0);
+    EXPECT_EQ(solved(host, h), "0 7.2");
+}
+
+// Moving the objective into the basis matrix or out of it after a solve made
+// lp_solve compute that solve's duals by the other layout of its
+// factorization: other duals, reads and writes outside it (the fuzzer's
+// crash, through set_BFP). A model without rows, the objective out of the
+// basis matrix, was solved writing outside it. The duals stay the solve's.
+TEST_F(lp_solve_edges, the_objective_moved_in_or_out_of_the_basis_keeps_the_last_solves_duals) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    std::ofstream(temp_file("mix.lp")) << "max: x + 2y + 3z; c1: 2x + 3y + z <= 10; c2: 3x + y + 2z <= 11;\n"
+                                          "x <= 5; y <= 5; z <= 5;\n";
+    auto duals = [&](double h) { return ::testing::PrintToString(ok({"get_sensitivity_rhs", h}, 3)[0].reals()); };
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = real({"read_lp", temp_file("mix.lp"), 1});
+                  std::string answer = solved(host, h);
+                  ok({"set_obj_in_basis", h, 2});  // the fuzzer's 2.9: lp_solve takes all but 1 as out
+                  answer += " " + std::to_string(real({"is_obj_in_basis", h})) + " " + duals(h);
+                  host.call({"set_BFP", h, "x"});
+                  return answer + " " + duals(h);
+              }),
+              "0 17.4 0.000000 { 0.2, 1.4, -3.6, 0, 0 } { 0.2, 1.4, -3.6, 0, 0 }");
+    std::ofstream(temp_file("out_of_basis.ini")) << "[Default]\nobj_in_basis=0\n";
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = real({"read_lp", temp_file("mix.lp"), 1});
+                  std::string answer = solved(host, h);
+                  answer += " " + std::to_string(real({"read_params", h, temp_file("out_of_basis.ini")}));
+                  return answer + " " + std::to_string(real({"is_obj_in_basis", h})) + " " + duals(h);
+              }),
+              "0 17.4 1.000000 0.000000 { 0.2, 1.4, -3.6, 0, 0 }");
+    double h = make_model(0, 2);
+    ok({"set_verbose", h, 1});
+    ok({"set_obj_fn", h, std::vector<double>{1, 2}});
+    ok({"set_maxim", h});
+    ok({"set_upbo", h, std::vector<double>{3, 4}});
+    ok({"set_obj_in_basis", h, 0});
+    EXPECT_EQ(solved(host, h), "0 11");
+    EXPECT_EQ(reals({"get_variables", h}), (std::vector<double>{3, 4}));
+    EXPECT_EQ(real({"is_obj_in_basis", h}), 0);
+    EXPECT_EQ(duals(h), "{ 0, 0 }");  // as with the objective in the basis matrix
+}
+
 // Each solve lost count of one integer column for every free integer
 // column: the next solve did not branch, answering 3.5 for integers x + y
 // within 3.5.
@@ -218,16 +400,6 @@ void build_delivery_plan(kestrix_host::plugin &host, double h) {
         {"add_SOS", h, "one_supplier", 1, 1, std::vector<double>{3, 4, 5}, std::vector<double>{1, 2, 3}},
     };
     for (const auto &args : calls) host.call(args);
-}
-
-// What solve answers, and the objective: "status objective".
-std::string solved(kestrix_host::plugin &host, double h) {
-    call_result status = host.call({"solve", h});
-    call_result objective = host.call({"get_objective", h});
-    if (!status.ok() || !objective.ok()) return status.error + objective.error;
-    std::ostringstream text;
-    text << status[0].real() << " " << objective[0].real();
-    return text.str();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "../convert/vectors.h"
 #include "../gateway/gateway.h"
+#include "../lpsolve/dual_model.h"
 #include "../lpsolve/lp_solve_compat.h"
 #include "../lpsolve/matrix_columns.h"
 #include "ranges.h"

@@ -57,7 +57,9 @@ REAL __WINAPI get_relative_gap(lprec *lp) { return get_mip_gap(lp, FALSE); }
 // lp_solve's read_params sets what the file names without the checks of the
 // setting commands: tolerances and limits that hang or crash solve, the
 // crashing pivoting rules, NaN. Each such value is refused as its command
-// refuses it: the setting stays as it was.
+// refuses it: the setting stays as it was. The objective moved into the
+// basis matrix or out of it keeps the last solve's results, as with its
+// command.
 void read_params_command() {
     double *result = create_scalar_result();
     params_file_arguments file = get_params_file_arguments();
@@ -75,6 +77,7 @@ void read_params_command() {
         checked_setting<int, get_basiscrash, set_basiscrash, checked_set_basiscrash>(lp),
         checked_setting<int, get_bb_depthlimit, set_bb_depthlimit, checked_set_bb_depthlimit>(lp),
         checked_setting<int, get_pivoting, set_pivoting, checked_set_pivoting>(lp),
+        checked_setting<MYBOOL, is_obj_in_basis, set_obj_in_basis, checked_set_obj_in_basis>(lp),
         checked_setting<REAL, get_infinite, set_infinite, refusing_nan<set_infinite>>(lp),
         checked_setting<REAL, get_break_at_value, set_break_at_value, refusing_nan<set_break_at_value>>(lp),
         checked_setting<REAL, get_obj_bound, set_obj_bound, refusing_nan<set_obj_bound>>(lp),

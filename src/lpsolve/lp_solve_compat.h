@@ -174,22 +174,33 @@ inline void __WINAPI checked_print_duals(lprec *lp) {
     if (has_solution(lp)) print_duals(lp);
 }
 
-// Loading a BFP, even lp_solve's own or one that fails to load, drops the
-// factorization lp_solve 5.5.2.5 computes the duals and sensitivity of the
-// last solve from when they are first asked for; asked for afterwards, they
-// crashed it. They are computed before the BFP changes, so they stay the
-// last solve's answers. The tableau is printed from the factorization
-// itself: without one, as before a solve, nothing is printed.
+// lp_solve 5.5.2.5 computes the duals and sensitivity of the last solve
+// from its factorization when they are first asked for. Loading a BFP, even
+// lp_solve's own or one that fails to load, drops the factorization; moving
+// the objective into the basis matrix or out of it (set_obj_in_basis) makes
+// it read the factorization by the other layout. Asked for afterwards, they
+// crashed it, or read and wrote outside the factorization and answered other
+// duals (found by the fuzzer). They are computed before either change, so
+// they stay the last solve's answers. The tableau is printed from the
+// factorization itself: without one, as before a solve, nothing is printed.
+inline void compute_solve_results(lprec *lp) {
+    if (!has_solution(lp)) return;
+    REAL *duals, *from, *till, *from_value, *till_value;
+    get_ptr_sensitivity_rhs(lp, &duals, &from, &till);
+    get_ptr_sensitivity_objex(lp, &from, &till, &from_value, &till_value);
+}
 inline void __WINAPI checked_print_tableau(lprec *lp) {
     if (lp->invB) print_tableau(lp);
 }
 inline MYBOOL __WINAPI checked_set_BFP(lprec *lp, char *name) {
-    if (has_solution(lp)) {
-        REAL *duals, *from, *till, *from_value, *till_value;
-        get_ptr_sensitivity_rhs(lp, &duals, &from, &till);
-        get_ptr_sensitivity_objex(lp, &from, &till, &from_value, &till_value);
-    }
+    compute_solve_results(lp);
     return set_BFP(lp, name);
+}
+// (lp_solve keeps the objective in the basis matrix for TRUE alone: any
+// other value takes it out.)
+inline void __WINAPI checked_set_obj_in_basis(lprec *lp, MYBOOL in_basis) {
+    if ((in_basis == TRUE) != (is_obj_in_basis(lp) == TRUE)) compute_solve_results(lp);
+    set_obj_in_basis(lp, in_basis);
 }
 
 // lp_solve 5.5.2.5 takes set members that are not columns (0, negative, past
@@ -260,10 +271,34 @@ inline void recount_integer_columns(lprec *lp) {
     lp->int_vars = integers;
 }
 
+// lp_solve 5.5.2.5 sets up the array a presolved solve writes its solution
+// back through in a model's first solve, and only when presolve is on for it
+// (any mode but PRESOLVE_REDUCEMIP, PRESOLVE_DUALS and PRESOLVE_SENSDUALS,
+// which reduce nothing): switched on after a solve without, the next solve
+// wrote through a null pointer (found by the fuzzer). Such a model is solved
+// as a fresh one is: from its own values (the first solve left them scaled,
+// and presolving scaled values answered wrong optima), from the default
+// basis, with the first solve's set-up still to come.
+inline void presolve_as_in_a_first_solve(lprec *lp) {
+    constexpr int presolving = PRESOLVE_LASTMASKMODE & ~PRESOLVE_REDUCEMIP;
+    if (!lp->wasPresolved || lp->full_solution || !(get_presolve(lp) & presolving)) return;
+    unscale(lp);
+    default_basis(lp);
+    lp->wasPresolved = FALSE;
+}
+
+// With the objective out of the basis matrix, lp_solve 5.5.2.5 writes
+// outside its factorization solving a model without rows: such a model is
+// solved with it in, which changes how lp_solve works, not its answers, and
+// the setting is back afterwards.
 inline int __WINAPI checked_solve(lprec *lp) {
     if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    presolve_as_in_a_first_solve(lp);
     keep_basis_within_bounds(lp);
+    bool objective_moved_in = get_Nrows(lp) == 0 && !is_obj_in_basis(lp);
+    if (objective_moved_in) set_obj_in_basis(lp, TRUE);
     int outcome = solve(lp);
+    if (objective_moved_in) checked_set_obj_in_basis(lp, FALSE);
     recount_integer_columns(lp);
     return outcome;
 }
