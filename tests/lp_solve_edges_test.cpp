@@ -248,6 +248,19 @@ TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_
                   return answers(h);
               }),
               "0 0 { 0 } {}");
+    // Before the next solve the last one's values read as they were: after
+    // the objective and three rows, x = 2 and y = 6.
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = read(product_mix);
+                  real({"solve", h});
+                  ok({"set_presolve", h, rows | lindep});
+                  ok({"print_solution", h, 1});
+                  std::ostringstream text;
+                  text << real({"get_var_primalresult", h, 4}) << " " << real({"get_var_primalresult", h, 5}) << " "
+                       << real({"get_presolve", h}) << host.take_printed();
+                  return text.str();
+              }),
+              "2 6 5\nActual values of the variables:\nx                               2\ny                               6\n");
 }
 
 // lp_solve's dualize_lp negated the matrix and kept the objective and the

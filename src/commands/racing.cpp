@@ -87,7 +87,7 @@ void SOLVER_CALLBACK drop_racer_log(lprec *, void *, char *) {}
 
 void run_racer(void *me) {
     auto *r = static_cast<racer *>(me);
-    r->code = solve(r->lp);
+    r->code = checked_solve(r->lp);
     r->done.store(true, std::memory_order_release);
 }
 

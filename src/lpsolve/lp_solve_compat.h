@@ -154,8 +154,42 @@ inline REAL __WINAPI solved_objective(lprec *lp) { return has_solution(lp) ? get
 inline REAL __WINAPI solved_working_objective(lprec *lp) {
     return has_solution(lp) ? get_working_objective(lp) : 0;
 }
+// lp_solve 5.5.2.5 sets up the array a presolved solve writes its solution
+// back through in a model's first solve, and only when presolve is on for it
+// (any mode but PRESOLVE_REDUCEMIP, PRESOLVE_DUALS and PRESOLVE_SENSDUALS,
+// which reduce nothing). Switched on after a solve without, every reader of
+// that array reads through a null pointer (found by the fuzzer): the next
+// solve, get_var_primalresult and print_solution.
+inline bool lacks_presolved_solution(lprec *lp) {
+    constexpr int presolving = PRESOLVE_LASTMASKMODE & ~PRESOLVE_REDUCEMIP;
+    return !lp->full_solution && (get_presolve(lp) & presolving);
+}
+
+// While one lives, such a model has presolve off: the last solve's values
+// are read where they are, as the solve that found them had it.
+class presolve_off_while_reading {
+public:
+    explicit presolve_off_while_reading(lprec *lp) : lp_(lp) {
+        if (!lacks_presolved_solution(lp)) return;
+        presolve_ = get_presolve(lp);
+        loops_ = get_presolveloops(lp);
+        set_presolve(lp, presolve_ & ~PRESOLVE_LASTMASKMODE, loops_);
+    }
+    ~presolve_off_while_reading() {
+        if (presolve_ >= 0) set_presolve(lp_, presolve_, loops_);
+    }
+    presolve_off_while_reading(const presolve_off_while_reading &) = delete;
+    presolve_off_while_reading &operator=(const presolve_off_while_reading &) = delete;
+
+private:
+    lprec *lp_;
+    int presolve_ = -1, loops_ = 0;
+};
+
 inline REAL __WINAPI solved_var_primalresult(lprec *lp, int index) {
-    return has_solution(lp) ? get_var_primalresult(lp, index) : 0;
+    if (!has_solution(lp)) return 0;
+    presolve_off_while_reading reading(lp);
+    return get_var_primalresult(lp, index);
 }
 inline REAL __WINAPI solved_var_dualresult(lprec *lp, int index) {
     return has_solution(lp) ? get_var_dualresult(lp, index) : 0;
@@ -165,7 +199,9 @@ inline void __WINAPI checked_print_objective(lprec *lp) {
     if (has_solution(lp)) print_objective(lp);
 }
 inline void __WINAPI checked_print_solution(lprec *lp, int columns) {
-    if (has_solution(lp)) print_solution(lp, columns);
+    if (!has_solution(lp)) return;
+    presolve_off_while_reading reading(lp);
+    print_solution(lp, columns);
 }
 inline void __WINAPI checked_print_constraints(lprec *lp, int columns) {
     if (has_solution(lp)) print_constraints(lp, columns);
@@ -271,17 +307,13 @@ inline void recount_integer_columns(lprec *lp) {
     lp->int_vars = integers;
 }
 
-// lp_solve 5.5.2.5 sets up the array a presolved solve writes its solution
-// back through in a model's first solve, and only when presolve is on for it
-// (any mode but PRESOLVE_REDUCEMIP, PRESOLVE_DUALS and PRESOLVE_SENSDUALS,
-// which reduce nothing): switched on after a solve without, the next solve
-// wrote through a null pointer (found by the fuzzer). Such a model is solved
-// as a fresh one is: from its own values (the first solve left them scaled,
-// and presolving scaled values answered wrong optima), from the default
-// basis, with the first solve's set-up still to come.
+// A model whose presolve was switched on after a solve without
+// (lacks_presolved_solution) is solved as a fresh one is: from its own
+// values (the first solve left them scaled, and presolving scaled values
+// answered wrong optima), from the default basis, with the first solve's
+// set-up still to come.
 inline void presolve_as_in_a_first_solve(lprec *lp) {
-    constexpr int presolving = PRESOLVE_LASTMASKMODE & ~PRESOLVE_REDUCEMIP;
-    if (!lp->wasPresolved || lp->full_solution || !(get_presolve(lp) & presolving)) return;
+    if (!lp->wasPresolved || !lacks_presolved_solution(lp)) return;
     unscale(lp);
     default_basis(lp);
     lp->wasPresolved = FALSE;
