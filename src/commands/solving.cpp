@@ -133,8 +133,9 @@ namespace {
 // The objective of the running solve's root relaxation, the bound of its
 // branch and bound for put_msgfunc's lines: lp_solve reports it as its first
 // optimal LP, at node 0, and holds its own copy only in its model structure,
-// whose layout is the build's own. Infinite until then.
-thread_local REAL root_bound = 1e30;
+// whose layout is the build's own. Infinite until then. Only solves on the
+// calling thread report (a race's copies have no message callback).
+REAL root_bound = 1e30;
 
 }  // namespace
 
