@@ -669,9 +669,13 @@ TEST_F(building, deleting_rows_and_columns_and_refusals) {
     EXPECT_EQ(reals({"get_mat", 0}), (reals_t{2, 3, 8, 9}));
     EXPECT_EQ(real({"del_column", 0, 3}), 0);
     EXPECT_EQ(real({"del_constraint", 0, 0}), 0);
-    // lp_solve would overflow negating INT32_MIN.
-    EXPECT_EQ(real({"del_constraint", 0, -1e10}), 0);
+    // lp_solve takes a negative row as a deferred delete that leaves the
+    // row's entries behind under row -1 (and would overflow negating
+    // INT32_MIN): refused, the model unchanged.
+    for (double row : {-1.0, -2.0, -1e10}) EXPECT_EQ(real({"del_constraint", 0, row}), 0) << row;
     EXPECT_EQ(real({"get_Nrows", 0}), 2);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{2, 3, 8, 9}));
+    EXPECT_EQ(real({"is_feasible", 0, reals_t{10, 12, 1, 1}, 1e-9}), 1);  // the rows 10 and 12 at x = (1, 1)
     EXPECT_EQ(error({"del_column", 0, "x"}), "Expecting a scalar argument.");
 }
 

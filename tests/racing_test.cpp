@@ -300,9 +300,13 @@ TEST_F(racing, stopped_racers_skip_the_sensitivity_analysis_and_the_winner_keeps
         EXPECT_EQ(real({std::string("get") + (s.name + 3), m.h}), s.value);
         call_result ranges = ok({"get_sensitivity_rhs", m.h}, 3);
         if (s.value != 5) {
-            reals_t duals = m.y;
+            // The rows' duals are y, the columns' reduced costs 0, to the
+            // 32-bit build's rounding over 140 dense rows (1e-8).
+            reals_t duals = m.y, got = ranges[0].reals();
             duals.resize(2 * m.y.size(), 0.0);
-            expect_same_values(ranges[0].reals(), duals);
+            ASSERT_EQ(got.size(), duals.size());
+            for (std::size_t i = 0; i < got.size(); ++i)
+                EXPECT_NEAR(got[i], duals[i], 1e-6 * std::max(1.0, duals[i])) << "element " << i;
         }
     }
 }

@@ -70,10 +70,13 @@ inline MYBOOL checked_set_col_name(lprec *lp, int column, char *name) {
     return set_col_name(lp, column, name);
 }
 
-// lp_solve 5.5.2.5 negates a negative row number (a deferred delete), which
-// overflows for INT32_MIN; it refuses every other number below -Nrows.
+// lp_solve 5.5.2.5 takes a negative row number as a deferred delete, meant
+// for its presolve: the row is gone from the count but its entries stay in
+// the matrix under row -1, which get_columnex then answers and a point's
+// check read outside the rows (found by the fuzzer; negating INT32_MIN
+// overflowed too). Rows are numbered from 1: every number below is refused.
 inline MYBOOL checked_del_constraint(lprec *lp, int row) {
-    if (row == INT32_MIN) return FALSE;
+    if (row < 1) return FALSE;
     return del_constraint(lp, row);
 }
 
