@@ -592,6 +592,17 @@ bool read_until(int terminal, std::string &screen, const std::string &end) {
     return false;
 }
 
+// Reads what is left until the runner closes the terminal, waits for it and
+// answers its wait status.
+int read_to_the_end(pid_t child, int terminal, std::string &screen) {
+    char buffer[512];
+    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(terminal);
+    return status;
+}
+
 void type(int terminal, const std::string &text) {
     ASSERT_EQ(write(terminal, text.data(), text.size()), static_cast<ssize_t>(text.size()));
 }
@@ -630,10 +641,7 @@ TEST_F(runner, the_prompt_goes_on_after_faults) {
         screen.append(buffer, n);
     const std::string input = "x = [1\n2]\ny = q\nkestrix('delete_lp', 0)\nx;\nx\n\x04";
     ASSERT_EQ(write(terminal, input.data(), input.size()), static_cast<ssize_t>(input.size()));
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(terminal);
+    int status = read_to_the_end(child, terminal, screen);
     EXPECT_EQ(screen,
               ">> .. x =\n   1\n   2\n"
               ">> <stdin>:3:5: unknown variable 'q'\n"
@@ -688,11 +696,7 @@ TEST_F(runner, ctrl_c_cancels_the_line_or_the_running_solve_and_the_prompt_goes_
     ASSERT_TRUE(read_until(terminal, screen, "<stdin>:4: interrupted\n>> ")) << screen;
     type(terminal, "s = kestrix('get_status', m)\nkestrix('print_handle')\nx\n\x04");
     ASSERT_TRUE(read_until(terminal, screen, "\n")) << screen;
-    char buffer[512];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(terminal);
+    int status = read_to_the_end(child, terminal, screen);
     EXPECT_EQ(screen,
               ">> >> .. \n"
               ">> >> <stdin>:4: interrupted\n"
@@ -721,11 +725,7 @@ TEST_F(runner, a_solve_s_lines_show_at_the_prompt_while_it_runs) {
     type(terminal, "\x03");
     ASSERT_TRUE(read_until(terminal, screen, "<stdin>:4: interrupted\n>> ")) << screen;
     type(terminal, "\x04");
-    char buffer[512];
-    for (ssize_t n; (n = read(terminal, buffer, sizeof buffer)) > 0;) screen.append(buffer, n);
-    int status = 0;
-    waitpid(child, &status, 0);
-    close(terminal);
+    int status = read_to_the_end(child, terminal, screen);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
 }
