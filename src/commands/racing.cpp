@@ -91,9 +91,8 @@ void run_racer(void *me) {
     r->done.store(true, std::memory_order_release);
 }
 
-// A copy made silently (copy_lp and the setters report at high verbosity),
-// printing nowhere (set_outputfile with an empty name), from the caller's
-// basis, with its portfolio setting.
+// A copy of the silent source, printing nowhere (set_outputfile with an
+// empty name), from the caller's basis, with its portfolio setting.
 lprec *racing_copy(lprec *source, racer &r, int variant, int *basis) {
     lprec *copy = copy_lp(source);
     if (!copy) return nullptr;
@@ -123,9 +122,9 @@ lprec *silent_copy(lprec *lp) {
 }
 
 // lp in the caller's place under the handle: the caller's settings, log and
-// message callbacks and output stream; the caller's model goes, with lp's
-// stream.
-void take_callers_place(lprec *caller, lprec *lp) {
+// message callbacks and output stream. Answers the caller's model, no longer
+// the handle's, with lp's stream.
+lprec *take_callers_place(lprec *caller, lprec *lp) {
     set_verbose(lp, NEUTRAL);
     adopt_settings(lp, caller);
     set_verbose(lp, get_verbose(caller));
@@ -134,8 +133,8 @@ void take_callers_place(lprec *caller, lprec *lp) {
     put_msgfunc(lp, caller->usermessage, caller->msghandle, caller->msgmask);
     std::swap(lp->outstream, caller->outstream);
     std::swap(lp->streamowned, caller->streamowned);
-    replace_lp(current_handle, lp);
     current_lp = lp;
+    return exchange_lp(current_handle, lp);
 }
 
 // The copies, made and started on this thread from racer 1's polls once
@@ -235,21 +234,24 @@ int race_solve(int racers) {
     if (!get_basis(caller, basis, TRUE)) basis = nullptr;
 
     int code;
+    lprec *stopped = nullptr;
     if (may_solve_alone(caller)) {
         if (solved_alone(caller, code)) return code;
         // Solved again, a stopped model takes another path than its first
         // solve (lseu: 24 % more iterations); a copy takes none of the
-        // stopped solve's state, and so racer 1 is a copy in its place.
+        // stopped solve's state, and so racer 1 is a copy in its place, and
+        // the stopped model the copies' source.
         if (lprec *fresh = silent_copy(caller)) {
-            take_callers_place(caller, fresh);
+            stopped = take_callers_place(caller, fresh);
             caller = fresh;
             if (basis) set_basis(caller, basis, TRUE);
         }
     }
 
     race_field field(caller);
-    field.source = silent_copy(caller);
+    field.source = stopped ? stopped : silent_copy(caller);
     if (field.source) {
+        set_verbose(field.source, NEUTRAL);  // its copies are made silently
         set_outputfile(field.source, const_cast<char *>(""));
         field.basis = basis;
         field.wanted = racers - 1;
@@ -261,7 +263,7 @@ int race_solve(int racers) {
         code = checked_solve(caller);
     }
     if (!field.winner) return code;
-    take_callers_place(caller, field.winner->lp);
+    delete_lp(take_callers_place(caller, field.winner->lp));
     field.winner->lp = nullptr;
     return field.winner->code;
 }

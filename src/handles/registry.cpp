@@ -67,9 +67,10 @@ void release_lp(int32_t handle) {
     lp_table[handle] = nullptr;
 }
 
-void replace_lp(int32_t handle, lprec *lp) {
-    delete_lp(lp_table[handle]);
+lprec *exchange_lp(int32_t handle, lprec *lp) {
+    lprec *old = lp_table[handle];
     lp_table[handle] = lp;
+    return old;
 }
 
 void release_all_models() {

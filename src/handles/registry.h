@@ -21,7 +21,8 @@ int32_t next_handle(int32_t after);
 // std::bad_alloc thrown.
 int32_t register_lp(lprec *lp);
 void release_lp(int32_t handle);
-// Puts lp under a valid handle in place of its model, which is deleted.
-void replace_lp(int32_t handle, lprec *lp);
+// Puts lp under a valid handle in place of its model, which it answers: the
+// caller's to keep or delete.
+lprec *exchange_lp(int32_t handle, lprec *lp);
 // At unload: deletes every model and the table.
 void release_all_models();
