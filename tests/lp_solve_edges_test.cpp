@@ -370,6 +370,60 @@ TEST_F(lp_solve_edges, the_objective_moved_in_or_out_of_the_basis_keeps_the_last
     EXPECT_EQ(duals(h), "{ 0, 0 }");  // as with the objective in the basis matrix
 }
 
+// lp_solve kept the duals at the size the model was solved at, and read them
+// at its size after rows or columns were added or deleted: outside its
+// arrays (found by the fuzzer) or values it never computed. A model that
+// changes size after a solve has no solution until it is solved again; a
+// change that keeps the size keeps lp_solve's answers.
+TEST_F(lp_solve_edges, a_model_that_changes_size_after_a_solve_has_no_solution) {
+    SKIP_ON_WINDOWS(bridge_lays_models_out_for_linux);
+    struct change {
+        std::vector<value> call;
+        int rows, columns;
+        const char *resolved;  // "status objective" of the next solve
+    };
+    const std::vector<change> changes = {
+        {{"add_constraint", 0, std::vector<double>{1, 1, 1}, 1, 1}, 3, 3, "0 3"},
+        {{"add_constraintex", 0, std::vector<double>{1}, std::vector<double>{3}, 1, 2}, 3, 3, "0 11.3333"},
+        {{"str_add_constraint", 0, "1 0 0", 1, 1}, 3, 3, "0 17.4"},
+        {{"add_column", 0, std::vector<double>{4, 1, 1}}, 2, 4, "0 40"},
+        {{"add_columnex", 0, std::vector<double>{4, 1}, std::vector<double>{0, 1}}, 2, 4, "0 40"},
+        {{"set_col_name", 0, 4, "w"}, 2, 4, "0 17.4"},
+        {{"del_constraint", 0, 2}, 1, 3, "0 18.3333"},
+        {{"del_column", 0, 3}, 2, 2, "0 6.66667"},
+        {{"resize_lp", 0, 1, 3}, 1, 3, "0 18.3333"},
+    };
+    std::ofstream(temp_file("mix.lp")) << "max: x + 2y + 3z; c1: 2x + 3y + z <= 10; c2: 3x + y + 2z <= 11;\n"
+                                          "x <= 5; y <= 5; z <= 5;\n";
+    for (const change &c : changes) {
+        std::string name = c.call[0].text();
+        double h = real({"read_lp", temp_file("mix.lp"), 1});
+        EXPECT_EQ(solved(host, h), "0 17.4");
+        ok({"get_sensitivity_rhs", h}, 3);  // computed at the solved size
+        std::vector<value> call = c.call;
+        call[1] = h;
+        call_result changed = host.call(call);
+        ASSERT_TRUE(changed.ok()) << name;
+        EXPECT_EQ(changed[0].real(), 1) << name;
+        ASSERT_EQ(real({"get_Nrows", h}), c.rows) << name;
+        ASSERT_EQ(real({"get_Ncolumns", h}), c.columns) << name;
+        EXPECT_EQ(real({"get_status", h}), -1) << name;  // NOTRUN
+        EXPECT_EQ(real({"get_objective", h}), 0) << name;
+        call_result duals = ok({"get_sensitivity_rhs", h}, 4);
+        EXPECT_EQ(duals[0].reals(), std::vector<double>(c.rows + c.columns, 0.0)) << name;
+        EXPECT_EQ(duals[3].real(), 0) << name;
+        EXPECT_EQ(reals({"get_dual_solution", h}), std::vector<double>(c.rows + c.columns, 0.0)) << name;
+        EXPECT_EQ(solved(host, h), c.resolved) << name;
+        EXPECT_EQ(ok({"get_sensitivity_rhs", h}, 4)[3].real(), 1) << name;
+        ok({"delete_lp", h});
+    }
+    double h = real({"read_lp", temp_file("mix.lp"), 1});
+    EXPECT_EQ(solved(host, h), "0 17.4");
+    ok({"set_rh", h, 1, 20});
+    EXPECT_EQ(real({"get_status", h}), 0);
+    EXPECT_NEAR(real({"get_objective", h}), 17.4, 1e-9);
+}
+
 // Each solve lost count of one integer column for every free integer
 // column: the next solve did not branch, answering 3.5 for integers x + y
 // within 3.5.

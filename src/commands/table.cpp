@@ -1,13 +1,16 @@
 // The command table: every command's name, handle flag, forms (the handler
 // of each, its arguments and results, the pairs form a sparse vector takes),
 // lp_solve function, summary and valid example calls, one row per name; the
-// groups' texts and the usage text. Aliases are rows that name the row they stand for. Argument
-// counts count the handle but not the command name; results past result 0
-// are made only when the caller asks for them.
+// groups' texts and the usage text; how a handler runs on a model. Aliases
+// are rows that name the row they stand for. Argument counts count the
+// handle but not the command name; results past result 0 are made only when
+// the caller asks for them.
 #include "../gateway/command_table.h"
 
 #include <cstring>
 
+#include "../handles/registry.h"
+#include "../lpsolve/lp_solve_compat.h"
 #include "commands.h"
 
 namespace {
@@ -832,6 +835,19 @@ const command_entry command_table[] = {
 // clang-format on
 
 const std::size_t command_count = sizeof command_table / sizeof command_table[0];
+
+// Whichever way the handler ends, a solution the model no longer fits is
+// forgotten (a deleted model has none to check).
+void run_on_model(const form_spec &form) {
+    struct checked_after {
+        int32_t handle;
+        solution_kept_to_size size;
+        ~checked_after() {
+            if (is_valid_handle(handle)) size.check(model_of(handle));
+        }
+    } checked{current_handle, solution_kept_to_size(current_lp)};
+    form.handler();
+}
 
 const command_entry &serving_row(const command_entry &row) {
     if (!row.alias_of) return row;

@@ -127,6 +127,10 @@ extern const std::size_t group_count;
 // as major, minor, release and build.
 extern const char usage_text[];
 
+// Runs the handler of a form on a model, the handle's (current_lp), with
+// what every command on a model needs around it (defined with the table).
+void run_on_model(const form_spec &form);
+
 // The row whose forms serve this one: itself, or the row an alias names.
 const command_entry &serving_row(const command_entry &row);
 

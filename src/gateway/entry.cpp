@@ -54,13 +54,15 @@ void dispatch() {
     const index_node *node = index_find(commands, cmd_buf);
     if (!node) fail_format("%s: Unimplemented.", cmd_buf);
     const command_entry &command = command_table[node->row];
-    if (command.needs_handle) {
-        if (call.arg_count < 2) fail("An lp handle is required.");
-        current_handle = get_int_arg(1);
-        if (!is_valid_handle(current_handle)) fail_format("%s: Invalid lp handle.", cmd_buf);
-        current_lp = model_of(current_handle);
+    if (!command.needs_handle) {
+        form_of_call(command).handler();
+        return;
     }
-    form_of_call(command).handler();
+    if (call.arg_count < 2) fail("An lp handle is required.");
+    current_handle = get_int_arg(1);
+    if (!is_valid_handle(current_handle)) fail_format("%s: Invalid lp handle.", cmd_buf);
+    current_lp = model_of(current_handle);
+    run_on_model(form_of_call(command));
 }
 
 // Runs the call; false when it failed, with the message in msg_buf.

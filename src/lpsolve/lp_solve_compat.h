@@ -144,6 +144,25 @@ inline bool has_solution(lprec *lp) {
     }
 }
 
+// A solve's results are held at the model's size as it was solved. lp_solve
+// 5.5.2.5 answers them after rows or columns are added or deleted as if they
+// were the new model's: it reads outside its arrays for the duals, and
+// answers values it never computed (found by the fuzzer). A model whose size
+// changes after a solve has no solution until it is solved again: get_status
+// answers NOTRUN. The size is the model's own, which presolve leaves as it
+// was.
+class solution_kept_to_size {
+public:
+    explicit solution_kept_to_size(lprec *lp) : rows_(get_Norig_rows(lp)), columns_(get_Norig_columns(lp)) {}
+    void check(lprec *lp) const {
+        if (has_solution(lp) && (get_Norig_rows(lp) != rows_ || get_Norig_columns(lp) != columns_))
+            lp->spx_status = NOTRUN;
+    }
+
+private:
+    int rows_, columns_;
+};
+
 inline MYBOOL checked_get_sensitivity_objex(lprec *lp, REAL *objfrom, REAL *objtill,
                                             REAL *objfromvalue, REAL *objtillvalue) {
     if (!has_solution(lp)) return FALSE;
@@ -465,12 +484,3 @@ inline int checked_set_basisvar(lprec *lp, int position, int variable) {
     return set_basisvar(lp, position, variable);
 }
 
-// lp_solve 5.5.2.5's guess_basis reads memory it never set (and crashed on
-// it, found by the fuzzer) for a model with rows but no coefficient in any,
-// and writes outside the arrays for a model of no rows and no columns:
-// both refused.
-inline MYBOOL checked_guess_basis(lprec *lp, REAL *guess, int *basis) {
-    int rows = get_Nrows(lp);
-    if ((rows > 0 && get_nonzeros(lp) == 0) || rows + get_Ncolumns(lp) == 0) return FALSE;
-    return guess_basis(lp, guess, basis);
-}
