@@ -181,6 +181,44 @@ TEST_F(lp55, a_guessed_basis_is_ready_for_set_basis) {
     EXPECT_EQ(real({"guess_basis", make_model(0, 0), std::vector<double>{}}), 0);
 }
 
+// lp_solve read past the coefficients it holds when the last columns had
+// none (found by the fuzzer): it guesses without them, and each is nonbasic
+// at the bound nearer its guess.
+TEST_F(lp55, columns_without_coefficients_at_the_end_are_guessed_at_a_bound) {
+    double trailing = make_model(0, 3), without = make_model(0, 2);
+    for (double h : {trailing, without}) {
+        std::size_t columns = h == trailing ? 3 : 2;
+        auto row = [&](std::vector<double> coefficients) {
+            coefficients.resize(columns);
+            return coefficients;
+        };
+        ok({"set_verbose", h, 1});
+        ok({"add_constraint", h, row({2, 3}), 1, 10});
+        ok({"add_constraint", h, row({3, 1}), 1, 11});
+        ok({"set_obj_fn", h, std::vector<double>(columns, 1)});
+        ok({"set_maxim", h});
+    }
+    ok({"set_upbo", trailing, 3, 4});
+    auto guessed = [&](double h, std::vector<double> guess) {
+        call_result r = ok({"guess_basis", h, guess}, 2);
+        EXPECT_EQ(r[0].real(), 1);
+        return r[1].reals();
+    };
+    std::vector<double> kept = guessed(without, {2.5, 3});
+    EXPECT_EQ(kept, (std::vector<double>{-1, -2, 3, 4}));
+    kept.push_back(-5);
+    EXPECT_EQ(guessed(trailing, {2.5, 3, 1}), kept);
+    kept.back() = 5;
+    EXPECT_EQ(guessed(trailing, {2.5, 3, 3}), kept);
+    EXPECT_EQ(real({"set_basis", trailing, kept, 1}), 1);
+    EXPECT_EQ(real({"solve", trailing}), 0);
+    EXPECT_NEAR(real({"get_objective", trailing}), 4 + 31.0 / 7, 1e-9);
+    // No rows: every column is nonbasic.
+    double columns_only = make_model(0, 2);
+    ok({"set_upbo", columns_only, 1, 1});
+    EXPECT_EQ(guessed(columns_only, {0.9, 3}), (std::vector<double>{1, -2}));
+}
+
 TEST_F(lp55, set_basisvar_refuses_positions_and_variables_outside_the_basis) {
     double h = real({"read_lp", model_lp, 1});
     for (auto [position, variable] : {std::pair{0, 1}, {4, 1}, {1, 0}, {1, 7}, {-5, 1}, {100000, 1}, {1, 100000}})

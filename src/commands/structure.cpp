@@ -7,6 +7,7 @@
 
 #include "building.h"
 #include "../convert/vectors.h"
+#include "../lpsolve/guessed_basis.h"
 #include "../lpsolve/lp_solve_compat.h"
 
 bool holds_numbers(const std::pmr::string &text, int count) {
