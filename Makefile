@@ -230,6 +230,7 @@ test-windows: dll
 	  -DCMAKE_PREFIX_PATH=$(abspath $(WIN_HOST_BUILD)/deps/googletest) >/dev/null
 	cmake --build $(WIN_HOST_BUILD) -j $(JOBS)
 	scripts/wine-run -j $(JOBS) $(WINE_BUILD) $(WIN_HOST_BUILD)/kestrix_tests.exe $(WIN_BUILD)/kestrix.dll
+	scripts/wine-run $(WINE_BUILD) $(WIN_HOST_BUILD)/kestrix_thread_tests.exe
 
 # The MEX gateway for GNU Octave, on the host core, beside a copy of the
 # plug-in it loads.

@@ -43,3 +43,9 @@ target_compile_definitions(kestrix_tests PRIVATE
   KESTRIX_TEST_XLI="${KESTRIX_WINE_NATIVE}/xli_recorder"
   KESTRIX_TEST_XLI_FILE="${KESTRIX_WINE_NATIVE}/libxli_recorder.so"
   KESTRIX_TEST_BFP="${KESTRIX_WINE_NATIVE}/bfp_lusol")
+
+# The solver threads' fault catching, which lives in the plug-in: its own
+# sources with their test, no lp_solve.
+add_executable(kestrix_thread_tests tests/internal/threads_test.cpp src/gateway/threads.cpp)
+target_include_directories(kestrix_thread_tests PRIVATE src)
+target_link_libraries(kestrix_thread_tests PRIVATE GTest::gtest_main)

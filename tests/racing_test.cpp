@@ -418,6 +418,8 @@ TEST_F(racing, ctrl_c_stops_every_racer_and_then_reaches_the_host) {
 
 TEST_F(racing, a_thousand_races_leave_no_thread_behind) {
     int before = thread_count();
+    struct sigaction handling_before {};
+    sigaction(SIGSEGV, nullptr, &handling_before);
     const bool slow = under_valgrind();  // valgrind checks each race's memory, slowly
     vertex_model m = tight_vertex(slow ? 40 : 140);
     double objective = 0;
@@ -442,6 +444,10 @@ TEST_F(racing, a_thousand_races_leave_no_thread_behind) {
     ok({"delete_lp", m.h});
     EXPECT_EQ(thread_count(), before);
     EXPECT_EQ(ok({"print_handle"})[0].size(), 0u);
+    // Faults on the copies were caught while they ran, and only then.
+    struct sigaction handling_after {};
+    sigaction(SIGSEGV, nullptr, &handling_after);
+    EXPECT_EQ(reinterpret_cast<void *>(handling_after.sa_sigaction), reinterpret_cast<void *>(handling_before.sa_sigaction));
 }
 #endif
 

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <memory>
 #include <new>
+#include <optional>
 
 #include <lpsolve/lp_lib.h>
 
@@ -65,10 +66,9 @@ struct race_flags {
 };
 
 struct racer {
-    lprec *lp = nullptr;  // its copy; null once it is the handle's model
+    lprec *lp = nullptr;  // its copy; null once it is the handle's model, or abandoned
     race_flags *race = nullptr;
     int code = NOMEMORY;
-    std::atomic<bool> done{false};
     bool examined = false;
     solver_thread thread;
 };
@@ -88,7 +88,6 @@ void SOLVER_CALLBACK drop_racer_log(lprec *, void *, char *) {}
 void run_racer(void *me) {
     auto *r = static_cast<racer *>(me);
     r->code = checked_solve(r->lp);
-    r->done.store(true, std::memory_order_release);
 }
 
 // A copy of the silent source, printing nowhere (set_outputfile with an
@@ -139,7 +138,9 @@ lprec *take_callers_place(lprec *caller, lprec *lp) {
 
 // The copies, made and started on this thread from racer 1's polls once
 // they are due; whichever way the call leaves, every racer is stopped and
-// joined, and every model still the race's own deleted, here.
+// joined, and every model still the race's own deleted, here. A copy whose
+// solve faults loses: its model is abandoned as the fault left it, and the
+// race goes on without it.
 struct race_field {
     lprec *caller;
     lprec *source = nullptr;  // the caller's model as it was before racer 1 began
@@ -150,6 +151,7 @@ struct race_field {
     int wanted = 0, count = 0;
     bool started = false;
     racer *winner = nullptr;
+    std::optional<fault_catcher> catching;  // ends after every copy has joined
 
     explicit race_field(lprec *caller_model) : caller(caller_model) {}
     race_field(const race_field &) = delete;
@@ -158,7 +160,7 @@ struct race_field {
         flags.stop.store(true, std::memory_order_relaxed);
         for (int k = 0; k < count; ++k) copies[k].thread.join();
         for (int k = 0; k < count; ++k)
-            if (copies[k].lp) delete_lp(copies[k].lp);
+            if (copies[k].lp && !copies[k].thread.faulted()) delete_lp(copies[k].lp);
         if (source) delete_lp(source);
     }
 
@@ -170,8 +172,8 @@ struct race_field {
             r.lp = racing_copy(source, r, count, basis);
             if (!r.lp) break;
         }
-        for (int k = 0; k < count; ++k)
-            if (!copies[k].thread.start(run_racer, &copies[k])) copies[k].done = true;
+        if (count > 0) catching.emplace();
+        for (int k = 0; k < count; ++k) copies[k].thread.start(run_racer, &copies[k]);
     }
 
     // Asked at racer 1's polls: true once a copy has a trusted answer.
@@ -180,10 +182,10 @@ struct race_field {
         if (!field->started && race_clock::now() >= field->copies_due) field->start_copies();
         for (int k = 0; k < field->count && !field->winner; ++k) {
             racer &r = field->copies[k];
-            if (r.examined || !r.done.load(std::memory_order_acquire)) continue;
+            if (r.examined || !r.thread.has_ended()) continue;
             r.examined = true;
             r.thread.join();  // ends at once; and tools that do not see atomics see its end
-            if (is_trusted(field->caller, r)) field->winner = &r;
+            if (!r.thread.faulted() && is_trusted(field->caller, r)) field->winner = &r;
         }
         return field->winner != nullptr;
     }
