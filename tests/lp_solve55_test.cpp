@@ -172,6 +172,11 @@ TEST_F(lp55, a_guessed_basis_is_ready_for_set_basis) {
     EXPECT_EQ(guess[1].cols(), 1);
     EXPECT_EQ(real({"set_basis", h, guess[1], 1}), 1);
     EXPECT_EQ(sorted(ok({"get_basis", h, 1})[0].reals()), sorted(guess[1].reals()));
+    // In row entry mode lp_solve read columns the rows were not yet in (the
+    // fuzzer's crash): the rows are finished first, and the guess is the same.
+    ok({"set_add_rowmode", h, 1});
+    EXPECT_EQ(ok({"guess_basis", h, std::vector<double>{2.5, 3, 0}}, 2)[1].reals(), guess[1].reals());
+    EXPECT_EQ(real({"is_add_rowmode", h}), 0);
     EXPECT_EQ(error({"guess_basis", h, std::vector<double>{1, 2}}), "invalid vector.");
     // Rows without a coefficient, a model of nothing: lp_solve would read
     // memory it never set, or write outside the basis.

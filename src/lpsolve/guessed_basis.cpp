@@ -33,6 +33,7 @@ int nonbasic_entry(lprec *lp, int column, REAL guess) {
 }  // namespace
 
 MYBOOL checked_guess_basis(lprec *lp, REAL *guess, int *basis) {
+    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
     int rows = get_Nrows(lp), columns = get_Ncolumns(lp);
     if ((rows > 0 && get_nonzeros(lp) == 0) || rows + columns == 0) return FALSE;
     int kept = last_column_with_coefficients(lp);
