@@ -679,6 +679,32 @@ TEST_F(building, deleting_rows_and_columns_and_refusals) {
     EXPECT_EQ(error({"del_column", 0, "x"}), "Expecting a scalar argument.");
 }
 
+// lp_solve left a set holding another member in place of a column deleted
+// from it ({a, b} less b became {a, a}), and crashed when the column was an
+// integer one, or its number negative (found by the fuzzer): such deletions,
+// and a resize_lp that would delete such a column, are refused.
+TEST_F(building, columns_in_a_set_are_not_deleted) {
+    make_model(1, 3);
+    ok({"set_mat", 0, value::reals(1, 3, {1, 2, 3})});
+    ok({"add_SOS", 0, "s", 1, 1, reals_t{1, 2}, reals_t{1, 2}});
+    ok({"set_int", 0, 1, 1});
+    for (double column : {1.0, 2.0, -1.0, -2.0, -1e10}) EXPECT_EQ(real({"del_column", 0, column}), 0) << column;
+    EXPECT_EQ(real({"resize_lp", 0, 1, 1}), 0);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 2, 3}));
+    EXPECT_EQ(reals({"is_SOS_var", 0}), (reals_t{1, 1, 0}));
+    // A column outside every set goes, and the set's members move up.
+    EXPECT_EQ(real({"del_column", 0, 3}), 1);
+    ok({"add_column", 0, reals_t{0, 4}});
+    EXPECT_EQ(real({"resize_lp", 0, 1, 2}), 1);
+    EXPECT_EQ(reals({"get_mat", 0}), (reals_t{1, 2}));
+    make_model(1, 3);
+    ok({"add_SOS", 1, "s", 1, 1, reals_t{2, 3}, reals_t{1, 2}});
+    EXPECT_EQ(real({"del_column", 1, 1}), 1);
+    EXPECT_EQ(reals({"is_SOS_var", 1}), (reals_t{1, 1}));
+    std::string written = ok({"write_lpex", 1})[0].text();
+    EXPECT_EQ(written.substr(written.find("/* SOS")), "/* SOS definitions */\nSOS\ns: C1,C2 <= 1;\n");
+}
+
 TEST_F(building, free_columns_sense_and_row_mode) {
     make_model(0, 2);
     EXPECT_EQ(real({"set_free", 0, 2}), 1);

@@ -398,7 +398,7 @@ const command_entry command_table[] = {
     {"set_var_weights", with_handle, building, "set_var_weights", "Sets the columns' priorities in branch and bound from their weights.",
      {{dense_vector_command<set_var_weights, each_column>, {{"weights", vector, "each column's weight", "Ncolumns"}}, {done}}}, {"h, [1 2 3]"}},
     {"del_column", with_handle, building, "del_column", "Deletes a column; the later ones move up.",
-     {{argument_command<del_column, integer_arg>, {column_number}, {done}}}, {"h, 1"}},
+     {{argument_command<checked_del_column, integer_arg>, {column_number}, {done}}}, {"h, 1"}},
     {"del_constraint", with_handle, building, "del_constraint", "Deletes a row; the later ones move up.",
      {{argument_command<checked_del_constraint, integer_arg>, {row_number}, {done}}}, {"h, 1"}},
     {"set_add_rowmode", with_handle, building, "set_add_rowmode", "Switches row entry mode, the fast way to add many rows, on or off.",

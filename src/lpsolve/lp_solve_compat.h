@@ -79,6 +79,16 @@ inline MYBOOL checked_del_constraint(lprec *lp, int row) {
     if (row < 1) return FALSE;
     return del_constraint(lp, row);
 }
+// Deleting a column that is in a special ordered set, it leaves the set
+// holding another member in its place ({a, b} less b became {a, a}), and
+// crashes (SOS_memberships) when the column is an integer one; it takes a
+// negative column number as rows above, and crashed on it (both found by
+// the fuzzer). Such a deletion is refused; columns are numbered from 1 too.
+inline bool is_set_member(lprec *lp, int column) { return is_SOS_var(lp, column) == TRUE; }
+inline MYBOOL checked_del_column(lprec *lp, int column) {
+    if (column < 1 || (column <= get_Ncolumns(lp) && is_set_member(lp, column))) return FALSE;
+    return del_column(lp, column);
+}
 
 // lp_solve 5.5.2.5 takes the absolute value of each basis entry, which
 // overflows for INT32_MIN; it refuses every other entry out of range.
@@ -468,8 +478,12 @@ inline lprec *__WINAPI checked_copy_lp(lprec *lp) {
     return copy_lp(lp);
 }
 
+// Fewer columns delete the last ones, refused as del_column refuses them
+// when one is in a set.
 inline MYBOOL __WINAPI checked_resize_lp(lprec *lp, int rows, int columns) {
     if (rows < 0 || columns < 0 || !dimensions_fit(rows, columns)) return FALSE;
+    for (int column = columns + 1; column <= get_Ncolumns(lp); ++column)
+        if (is_set_member(lp, column)) return FALSE;
     ensure_memory_for(rows, columns, get_nonzeros(lp));
     return resize_lp(lp, rows, columns);
 }
