@@ -424,6 +424,37 @@ TEST_F(lp_solve_edges, a_model_that_changes_size_after_a_solve_has_no_solution) 
     EXPECT_NEAR(real({"get_objective", h}), 17.4, 1e-9);
 }
 
+// lp_solve crashed ordering the columns for branching (NODE_AUTOORDER) by a
+// matrix without coefficients: a MIP's own, or what presolve left of one
+// (found by the fuzzer). It branches without the ordering there, and the
+// rule stays as set.
+TEST_F(lp_solve_edges, branching_order_by_an_empty_matrix_is_left_out) {
+    constexpr double autoorder = 8192, ceiling_autoorder = 8192 + 4, rows_presolve = 1;
+    EXPECT_EQ(in_child(30, [&] {
+                  double h = make_model(1, 3);  // no coefficient anywhere
+                  ok({"set_verbose", h, 1});
+                  ok({"set_obj_fn", h, std::vector<double>{1, 1, 1}});
+                  ok({"set_maxim", h});
+                  ok({"set_upbo", h, std::vector<double>{2.5, 3, 1}});
+                  ok({"set_int", h, std::vector<double>{1, 1, 0}});
+                  ok({"set_bb_rule", h, ceiling_autoorder});
+                  std::string answer = solved(host, h);
+                  double x = make_model(0, 2);  // x <= 1.5 goes in presolve, leaving no coefficient
+                  ok({"set_verbose", x, 1});
+                  ok({"add_constraint", x, std::vector<double>{1, 0}, 1, 1.5});
+                  ok({"set_obj_fn", x, std::vector<double>{1, 1}});
+                  ok({"set_maxim", x});
+                  ok({"set_upbo", x, 2, 3});
+                  ok({"set_int", x, std::vector<double>{1, 1}});
+                  ok({"set_presolve", x, rows_presolve});
+                  ok({"set_bb_rule", x, autoorder});
+                  answer += " " + solved(host, x);
+                  return answer + " " + std::to_string(real({"get_bb_rule", h})) + " " +
+                         std::to_string(real({"get_bb_rule", x}));
+              }),
+              "0 6 0 4 8196.000000 8192.000000");
+}
+
 // Each solve lost count of one integer column for every free integer
 // column: the next solve did not branch, answering 3.5 for integers x + y
 // within 3.5.

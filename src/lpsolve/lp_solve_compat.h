@@ -192,10 +192,11 @@ inline REAL __WINAPI solved_working_objective(lprec *lp) {
 // which reduce nothing). Switched on after a solve without, every reader of
 // that array reads through a null pointer (found by the fuzzer): the next
 // solve, get_var_primalresult and print_solution.
-inline bool lacks_presolved_solution(lprec *lp) {
+inline bool presolve_reduces(lprec *lp) {
     constexpr int presolving = PRESOLVE_LASTMASKMODE & ~PRESOLVE_REDUCEMIP;
-    return !lp->full_solution && (get_presolve(lp) & presolving);
+    return (get_presolve(lp) & presolving) != 0;
 }
+inline bool lacks_presolved_solution(lprec *lp) { return !lp->full_solution && presolve_reduces(lp); }
 
 // While one lives, such a model has presolve off: the last solve's values
 // are read where they are, as the solve that found them had it.
@@ -351,6 +352,17 @@ inline void presolve_as_in_a_first_solve(lprec *lp) {
     lp->wasPresolved = FALSE;
 }
 
+// NODE_AUTOORDER orders the columns for branching by the matrix, and lp_solve
+// 5.5.2.5 crashes (getMDO) ordering a matrix without coefficients: a MIP's
+// own, or one presolve leaves so (found by the fuzzer; 160 of 700 random
+// small MIPs, each without coefficients or presolved). Such a solve, and
+// every presolved one,
+// branches without the ordering, which changes the path alone; the setting
+// is back afterwards.
+inline bool orders_an_empty_matrix(lprec *lp) {
+    return (get_bb_rule(lp) & NODE_AUTOORDER) && (get_nonzeros(lp) == 0 || presolve_reduces(lp));
+}
+
 // With the objective out of the basis matrix, lp_solve 5.5.2.5 writes
 // outside its factorization solving a model without rows: such a model is
 // solved with it in, which changes how lp_solve works, not its answers, and
@@ -361,7 +373,11 @@ inline int __WINAPI checked_solve(lprec *lp) {
     keep_basis_within_bounds(lp);
     bool objective_moved_in = get_Nrows(lp) == 0 && !is_obj_in_basis(lp);
     if (objective_moved_in) set_obj_in_basis(lp, TRUE);
+    int rule = get_bb_rule(lp);
+    bool unordered = orders_an_empty_matrix(lp);
+    if (unordered) set_bb_rule(lp, rule & ~NODE_AUTOORDER);
     int outcome = solve(lp);
+    if (unordered) set_bb_rule(lp, rule);
     if (objective_moved_in) checked_set_obj_in_basis(lp, FALSE);
     recount_integer_columns(lp);
     return outcome;
