@@ -261,6 +261,17 @@ TEST_F(lp_solve_edges, presolve_switched_on_after_a_solve_answers_as_in_a_first_
                   return text.str();
               }),
               "2 6 5\nActual values of the variables:\nx                               2\ny                               6\n");
+    // The objective out of the basis matrix: lp_solve lost 16 blocks of its
+    // factorization's memory solving such a model set up again (found by the
+    // fuzzer; LeakSanitizer and memcheck see it).
+    double h = make_model(3, 1);
+    ok({"set_verbose", h, 1});
+    real({"solve", h});
+    ok({"set_obj_in_basis", h, 0});
+    ok({"set_presolve", h, rows});
+    EXPECT_EQ(answers(h), "0 0 { 0 } {}");
+    EXPECT_EQ(real({"is_obj_in_basis", h}), 0);
+    ok({"delete_lp", h});
 }
 
 // lp_solve's dualize_lp negated the matrix and kept the objective and the

@@ -344,12 +344,13 @@ inline void recount_integer_columns(lprec *lp) {
 // (lacks_presolved_solution) is solved as a fresh one is: from its own
 // values (the first solve left them scaled, and presolving scaled values
 // answered wrong optima), from the default basis, with the first solve's
-// set-up still to come.
-inline void presolve_as_in_a_first_solve(lprec *lp) {
-    if (!lp->wasPresolved || !lacks_presolved_solution(lp)) return;
+// set-up still to come. Whether it was set up so.
+inline bool presolve_as_in_a_first_solve(lprec *lp) {
+    if (!lp->wasPresolved || !lacks_presolved_solution(lp)) return false;
     unscale(lp);
     default_basis(lp);
     lp->wasPresolved = FALSE;
+    return true;
 }
 
 // NODE_AUTOORDER orders the columns for branching by the matrix, and lp_solve
@@ -364,14 +365,16 @@ inline bool orders_an_empty_matrix(lprec *lp) {
 }
 
 // With the objective out of the basis matrix, lp_solve 5.5.2.5 writes
-// outside its factorization solving a model without rows: such a model is
-// solved with it in, which changes how lp_solve works, not its answers, and
-// the setting is back afterwards.
+// outside its factorization solving a model without rows, and loses 16
+// blocks of its factorization's memory solving a model set up again as in a
+// first solve (found by the fuzzer): such models are solved with it in,
+// which changes how lp_solve works, not its answers, and the setting is
+// back afterwards.
 inline int __WINAPI checked_solve(lprec *lp) {
     if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
-    presolve_as_in_a_first_solve(lp);
+    bool set_up_again = presolve_as_in_a_first_solve(lp);
     keep_basis_within_bounds(lp);
-    bool objective_moved_in = get_Nrows(lp) == 0 && !is_obj_in_basis(lp);
+    bool objective_moved_in = (get_Nrows(lp) == 0 || set_up_again) && !is_obj_in_basis(lp);
     if (objective_moved_in) set_obj_in_basis(lp, TRUE);
     int rule = get_bb_rule(lp);
     bool unordered = orders_an_empty_matrix(lp);
