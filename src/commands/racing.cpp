@@ -66,7 +66,7 @@ struct race_flags {
 };
 
 struct racer {
-    lprec *lp = nullptr;  // its copy; null once it is the handle's model, or abandoned
+    lprec *lp = nullptr;  // its copy; null once it is the handle's model
     race_flags *race = nullptr;
     int code = NOMEMORY;
     bool examined = false;
@@ -230,7 +230,7 @@ int racer_count(int32_t requested) {
 
 int race_solve(int racers) {
     lprec *caller = current_lp;
-    if (is_add_rowmode(caller)) set_add_rowmode(caller, FALSE);
+    finish_rows(caller);
     int size = 1 + get_Nrows(caller) + get_Ncolumns(caller);
     int *basis = scratch_buffer<int>(static_cast<std::size_t>(size));
     if (!get_basis(caller, basis, TRUE)) basis = nullptr;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <vector>
 
+#include "lp_solve_compat.h"
+
 namespace {
 
 bool has_coefficients(lprec *lp, int column, std::vector<REAL> &values, std::vector<int> &rows) {
@@ -33,7 +35,7 @@ int nonbasic_entry(lprec *lp, int column, REAL guess) {
 }  // namespace
 
 MYBOOL checked_guess_basis(lprec *lp, REAL *guess, int *basis) {
-    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    finish_rows(lp);
     int rows = get_Nrows(lp), columns = get_Ncolumns(lp);
     if ((rows > 0 && get_nonzeros(lp) == 0) || rows + columns == 0) return FALSE;
     int kept = last_column_with_coefficients(lp);

@@ -18,6 +18,12 @@
 inline MYBOOL __WINAPI set_free(lprec *lp, int column) { return set_unbounded(lp, column); }
 inline MYBOOL __WINAPI is_free(lprec *lp, int column) { return is_unbounded(lp, column); }
 
+// Ends row entry mode, its rows finished, for a call that reads or solves
+// the whole matrix.
+inline void finish_rows(lprec *lp) {
+    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+}
+
 // In row entry mode lp_solve 5.5.2.5 stores a replaced column's coefficients
 // of <= rows with the wrong sign, drops every coefficient of an added column
 // that has an objective coefficient, and finds no column equal to one given:
@@ -371,7 +377,7 @@ inline bool orders_an_empty_matrix(lprec *lp) {
 // which changes how lp_solve works, not its answers, and the setting is
 // back afterwards.
 inline int __WINAPI checked_solve(lprec *lp) {
-    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    finish_rows(lp);
     bool set_up_again = presolve_as_in_a_first_solve(lp);
     keep_basis_within_bounds(lp);
     bool objective_moved_in = (get_Nrows(lp) == 0 || set_up_again) && !is_obj_in_basis(lp);
@@ -390,7 +396,7 @@ inline int __WINAPI checked_solve(lprec *lp) {
 // values, into the Nrows + 1 of a column: the rows are finished first there
 // too.
 inline MYBOOL __WINAPI checked_get_column(lprec *lp, int column, REAL *values) {
-    if (is_add_rowmode(lp)) set_add_rowmode(lp, FALSE);
+    finish_rows(lp);
     return get_column(lp, column, values);
 }
 
